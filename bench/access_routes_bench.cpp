@@ -16,9 +16,9 @@
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/storage/team_store/team_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // journal, so readers do not wait for the favourites being written.
   storage::get_team_store();
   // One hash for every account: bcrypt would otherwise dominate the set-up.
-  const std::string hash = ostrel::server::auth::password::get_password_hash("bench-password");
+  const std::string hash = ostrel::password::get_password_hash("bench-password");
   std::vector<std::string> ids, tokens;
   for (int i = 0; i < kClients; ++i) {
     const std::string id = "user-" + std::to_string(i);

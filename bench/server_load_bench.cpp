@@ -33,20 +33,20 @@
 #include "ostrel/server/api/main/serve.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
 #include "ostrel/storage/task_store/task_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace {
 
 namespace server = ostrel::server;
 namespace storage = ostrel::storage;
-namespace logging_config = ostrel::server::logging_config;
+namespace logging_config = ostrel::logging_config;
 namespace catalog = ostrel::catalog;
 namespace bench = ostrel::bench;
 namespace routing = ostrel::server::api::routing;

@@ -14,15 +14,10 @@
 #include <typeinfo>
 
 #include "fuzz/fuzzed_dialect.hpp"
-#include "ostrel/lineage/exporters/analyze_response.hpp"
-#include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/parser/registry/registry.hpp"
-#include "ostrel/lineage/resolver/run/resolver.hpp"
+#include "ostrel/lineage/analysis/analysis.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace {
-
-namespace exporters = ostrel::lineage::exporters;
 
 [[noreturn]] void fail(const std::string& dialect, const std::exception& error) {
   std::fprintf(stderr, "the analysis under %s raised %s: %s\n", dialect.c_str(),
@@ -37,15 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& dialect = ostrel::fuzzing::fuzzed_dialect(data[0]);
   std::string_view sql(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
-    ostrel::lineage::parser::NormalizedAST ast =
-        ostrel::lineage::parser::get_default_registry()->parse(sql, dialect);
-    ostrel::lineage::resolver::LineageResolver resolver;
-    const ostrel::lineage::LineageGraph graph = resolver.resolve(std::move(ast));
-    // Both roads to the result's text: the server's wire records and the command line's.
     std::size_t written = 0;
-    auto count = [&written](std::string_view piece) { written += piece.size(); };
-    exporters::write_response_json(exporters::build_analyze_response(graph), -1, count);
-    exporters::write_response_json(exporters::shown_graph(graph), 2, count);
+    ostrel::lineage::analysis::analyse(
+        std::string(sql), dialect,
+        {.json = ostrel::lineage::analysis::ResultText{
+             .indent = 2,
+             .sink = [&written](std::string_view piece) { written += piece.size(); }}});
     if (written == 0) std::abort();
   } catch (const ostrel::Error&) {
     // A failing adapter rewrite fails the whole text, as documented.

@@ -7,9 +7,7 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
-#include "ostrel/lineage/exporters/analyze_response.hpp"
-#include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/resolver/run/resolver.hpp"
+#include "ostrel/lineage/analysis/analysis.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -43,16 +41,17 @@ void keep_until_exit(Value&& value) {
   kept->push_back(std::make_shared<std::decay_t<Value>>(std::forward<Value>(value)));
 }
 
-lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
+// Names the dialect the command line cannot find apart from every other failure of an analysis.
+void require_known_dialect(const std::string& dialect) {
+  if (dialect == "auto") return;
+  const auto registry = get_registry();
   try {
-    return resolve_sql(std::move(sql), options.dialect);
-  } catch (const UnknownDialectError&) {
+    registry->get(dialect);
+  } catch (const MissingKey&) {
     err_console().print("[red]Unknown dialect:[/red] {}",
-                        {unknown_dialect_message(*get_registry(), options.dialect)});
-  } catch (const std::exception& error) {
-    err_console().print("[red]Analysis failed:[/red] {}", {error.what()});
+                        {unknown_dialect_message(*registry, dialect)});
+    throw CommandExit{2};
   }
-  throw CommandExit{2};
 }
 
 // False when a store was asked for and the graph could not be saved there.
@@ -83,45 +82,43 @@ std::shared_ptr<const lineage::parser::DialectRegistry> get_registry() {
   return lineage::parser::get_default_registry();
 }
 
-lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect) {
-  const auto registry = get_registry();
-  if (dialect != "auto") {
-    try {
-      registry->get(dialect);
-    } catch (const MissingKey& error) {
-      throw UnknownDialectError(error.what());
-    }
-  }
-  lineage::parser::NormalizedAST ast = registry->parse(sql, dialect);
-  std::string().swap(sql);
-  lineage::resolver::LineageResolver resolver;
-  return resolver.resolve(std::move(ast));
-}
-
 void analyze(const AnalyzeOptions& options) {
   SqlFile input = sql_text(options);
-  lineage::LineageGraph graph = analysed(options, std::move(input.text));
-  graph.warnings.insert(graph.warnings.begin(), input.warnings.begin(), input.warnings.end());
-  const bool saved = save(options, graph);
-  const bool warned = !graph.warnings.empty();
-  if (options.format == "json") {
-    // Printed straight from the graph's records: no wire records are made for a large result.
-    // Several threads share the work; the text stays the same.
-    const unsigned threads = std::thread::hardware_concurrency();
-    auto shown = lineage::exporters::shown_graph(graph, {.threads = threads});
-    lineage::exporters::write_response_json(
-        shown, 2, [](std::string_view piece) { console().write(piece); }, {.threads = threads});
+  require_known_dialect(options.dialect);
+  const bool json = options.format == "json";
+  // Printed straight from the graph's records: no wire records are made for a large result.
+  // Several threads share the work; the text stays the same.
+  const unsigned threads = std::thread::hardware_concurrency();
+  bool saved = true;
+  std::unique_ptr<lineage::analysis::Analysis> analysis = lineage::analysis::analyse(
+      std::move(input.text), options.dialect,
+      {.resolved =
+           [&](lineage::LineageGraph& graph) {
+             graph.warnings.insert(graph.warnings.begin(), input.warnings.begin(),
+                                   input.warnings.end());
+             saved = save(options, graph);
+           },
+       .failed =
+           [](lineage::analysis::Stage, const std::exception& error) {
+             err_console().print("[red]Analysis failed:[/red] {}", {error.what()});
+             throw CommandExit{2};
+           },
+       .json = json ? std::optional(lineage::analysis::ResultText{
+                          .indent = 2,
+                          .threads = threads,
+                          .sink = [](std::string_view piece) { console().write(piece); }})
+                    : std::nullopt});
+  const bool warned = !analysis->graph.warnings.empty();
+  if (json) {
     console().write("\n");
-    keep_until_exit(std::move(shown));
-    keep_until_exit(std::move(graph));
   } else if (options.format == "table") {
-    print_table(graph);
-    keep_until_exit(std::move(graph));
+    print_table(analysis->graph);
   } else {
     err_console().print("[red]Unknown format:[/red] {} (choose from json, table)",
                         {options.format});
     throw CommandExit{2};
   }
+  keep_until_exit(std::move(analysis));
   // The result is shown either way; a save that was asked for and failed is an error.
   if (!saved) throw CommandExit{2};
   if (warned) throw CommandExit{1};

@@ -52,20 +52,10 @@ void project_export(const ProjectExportOptions& options);
 
 std::shared_ptr<const lineage::parser::DialectRegistry> get_registry();
 
-// The registry's failure to find the dialect, apart from every other failure of an analysis.
-class UnknownDialectError : public MissingKey {
- public:
-  using MissingKey::MissingKey;
-};
-
 // The dialect in quotes, the dialects whose names resemble it, and where the whole list is: one
 // line.
 std::string unknown_dialect_message(const lineage::parser::DialectRegistry& registry,
                                     std::string_view dialect);
-
-// Parses and resolves without a metadata provider; catches nothing. The text is dropped once
-// parsed: the parse keeps its own copy, which the graph takes over.
-lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect);
 
 // The store --db-path names, else the one a configuration file describes, else none; a --config
 // path with nothing there ends the command (code 2).

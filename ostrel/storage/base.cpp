@@ -4,10 +4,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/neo4j_backend/neo4j_backend.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::storage {
@@ -75,7 +75,7 @@ std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
   if (backend == "kuzu") {
     const toml::table& kuzu_table = table_or_empty(storage_table, "kuzu", "storage.kuzu");
     std::string db_path = text_value(kuzu_table, "db_path", "storage.kuzu.db_path").value_or("");
-    if (db_path.empty()) db_path = server::runtime::data_file("ostrel_kuzu.db").string();
+    if (db_path.empty()) db_path = runtime::data_file("ostrel_kuzu.db").string();
     return open_kuzu_store(db_path);
   }
   if (backend == "neo4j") {

@@ -1,8 +1,8 @@
 #include "ostrel/storage/lineage_snapshot_store.hpp"
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/sqlite_common/store_connection.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/time.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -188,7 +188,7 @@ std::optional<Json> LineageSnapshotStore::get_latest_snapshot(
 }
 
 LineageSnapshotStore& get_lineage_snapshot_store() {
-  static LineageSnapshotStore store(server::runtime::data_file("ostrel.db").string());
+  static LineageSnapshotStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -110,6 +110,4 @@ AnalyzeResponse AnalyzeResponse::from_json(const Json& input) {
   return out;
 }
 
-Json AnalyzeResponse::to_json() const { return json_value(response_records(*this)); }
-
 }  // namespace ostrel::lineage::exporters

@@ -110,7 +110,6 @@ struct AnalyzeResponse {
   std::vector<TreeNodeOut> metadata_tree{};
 
   static AnalyzeResponse from_json(const Json& input);
-  Json to_json() const;
 };
 
 }  // namespace ostrel::lineage::exporters

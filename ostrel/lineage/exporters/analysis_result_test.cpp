@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/exporters/wire_json.hpp"
+#include "ostrel/lineage/exporters/wire_records_test.hpp"
 #include "ostrel/lineage/models/test_validation.hpp"
 
 namespace ostrel::lineage::exporters {
@@ -121,7 +122,7 @@ Json minimal_response() {
 }
 
 TEST(AnalyzeResponse, OptionalListsDefaultToEmptyAndWarningsAreRequired) {
-  Json form = AnalyzeResponse::from_json(minimal_response()).to_json();
+  Json form = wire_records_value(AnalyzeResponse::from_json(minimal_response()));
   EXPECT_THAT(keys_of(form), ElementsAre("analysis_id", "dialect", "sql", "nodes", "edges",
                                          "relations", "warnings", "created_at", "metadata_tree"));
   EXPECT_EQ(form["relations"], Json::array());
@@ -155,7 +156,7 @@ TEST(AnalyzeResponse, TextFormSurvivesSqlThatIsNoUtf8) {
   Json form = minimal_response();
   form["sql"] = "SELECT 'caf\xe9'";
   auto response = AnalyzeResponse::from_json(form);
-  std::string text = to_json_text(response, 2);
+  std::string text = wire_records_text(response, 2);
   EXPECT_NE(text.find("SELECT 'caf\xef\xbf\xbd'"), std::string::npos) << text;
   EXPECT_EQ(text.rfind("{\n  \"analysis_id\": \"a1\",", 0), 0u) << text;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/exporters/wire_records_test.hpp"
+
 namespace ostrel::lineage::exporters {
 namespace {
 
@@ -192,7 +194,7 @@ TEST(BuildAnalyzeResponse, CarriesEveryFieldRelationWarningAndTheTree) {
                                  .fqn = "s1",
                                  .children = {{.type = "database", .name = "d", .fqn = "s1.d"}}});
 
-  const Json out = build_analyze_response(graph).to_json();
+  const Json out = wire_records_value(build_analyze_response(graph));
   EXPECT_EQ(out["analysis_id"], graph.id);
   EXPECT_EQ(out["dialect"], "mysql");
   EXPECT_EQ(out["sql"], "select 1");

@@ -16,15 +16,10 @@ struct ResponseTextOptions {
   unsigned threads = 1;
 };
 
-// Compact without blanks when `indent` is negative, else indented by `indent` blanks.
-std::string response_json_text(const AnalyzeResponse& response, int indent = -1);
-// The same text handed to `sink` in pieces of about a megabyte, in order, so that printing a
-// large result never holds all of its text.
-void write_response_json(const AnalyzeResponse& response, int indent,
-                         const std::function<void(std::string_view)>& sink,
-                         const ResponseTextOptions& options = {});
-// The same text for what `shown` shows, written from the graph's own records: the wire records
-// of a large result are never made.
+// The text of what `shown` shows, written from the graph's own records (the wire records of a
+// large result are never made): compact without blanks when `indent` is negative, else indented
+// by `indent` blanks. Handed to `sink` in pieces of about a megabyte, in order, so that printing
+// a large result never holds all of its text.
 void write_response_json(const ShownGraph& shown, int indent,
                          const std::function<void(std::string_view)>& sink,
                          const ResponseTextOptions& options = {});

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/exporters/wire_records_test.hpp"
+
 namespace ostrel::lineage::exporters {
 namespace {
 
@@ -28,8 +30,8 @@ std::string first_difference(std::string_view got, std::string_view want) {
 // The writer's text beside the whole value dumped by the JSON library.
 std::string difference_from_dump(const AnalyzeResponse& response, int indent) {
   return first_difference(
-      response_json_text(response, indent),
-      response.to_json().dump(indent, ' ', false, Json::error_handler_t::replace));
+      wire_records_text(response, indent),
+      wire_records_value(response).dump(indent, ' ', false, Json::error_handler_t::replace));
 }
 
 AnalyzeResponse sample() {
@@ -182,11 +184,11 @@ TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
                               .description = std::string(200, 'd')});
   }
   std::vector<std::string> pieces;
-  write_response_json(response, 2, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  write_wire_records(response, 2, [&](std::string_view piece) { pieces.emplace_back(piece); });
   ASSERT_GT(pieces.size(), 1u);  // more than a megabyte: written in pieces
   std::string joined;
   for (const std::string& piece : pieces) joined += piece;
-  EXPECT_EQ(first_difference(joined, response_json_text(response, 2)), "");
+  EXPECT_EQ(first_difference(joined, wire_records_text(response, 2)), "");
 }
 
 // Several thousand node and edge records, some with texts to escape and metadata of their own,
@@ -225,7 +227,7 @@ TEST(ResponseJsonText, ThreadsWriteTheSameTextAsOne) {
   };
   for (int indent : {-1, 2}) {
     const std::string one = written(indent, 1);
-    EXPECT_EQ(first_difference(one, response_json_text(build_analyze_response(graph), indent)), "");
+    EXPECT_EQ(first_difference(one, wire_records_text(build_analyze_response(graph), indent)), "");
     for (unsigned threads : {2u, 3u, 8u, 100u}) {
       EXPECT_EQ(first_difference(written(indent, threads), one), "") << indent << " " << threads;
     }
@@ -306,7 +308,7 @@ TEST(ResponseJsonText, WrittenFromTheGraphEqualsTheWireRecordsWritten) {
   for (int indent : {-1, 2}) {
     std::string written;
     write_response_json(shown, indent, [&](std::string_view piece) { written += piece; });
-    EXPECT_EQ(first_difference(written, response_json_text(build_analyze_response(graph), indent)),
+    EXPECT_EQ(first_difference(written, wire_records_text(build_analyze_response(graph), indent)),
               "")
         << indent;
   }

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "ostrel/server/api/main/log_requests.hpp"
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::middleware {
 namespace {

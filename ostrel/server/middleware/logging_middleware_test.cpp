@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::middleware {
 namespace {

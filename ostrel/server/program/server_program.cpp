@@ -16,8 +16,8 @@
 
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/program/command_line.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::program {
 namespace {

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/connection_url.hpp"
 #include "ostrel/server/quality/secret_mask.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyfloat.hpp"
 
 namespace ostrel::server::quality {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::quality::log_testing {
 

@@ -5,9 +5,9 @@
 #include "ostrel/catalog/providers/soci/soci_connection.hpp"
 #include "ostrel/server/quality/clickhouse_http.hpp"
 #include "ostrel/server/quality/connection_url.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/paths.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::quality {
 namespace {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <vector>
 
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::quality {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/asset_store/asset_type_models.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -187,7 +187,7 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
   records.reserve(assets.size());
   for (const AssetPtr& asset : assets) records.push_back(asset.get());
   return upsert_assets(records, [](const catalog::DataAsset& asset, const std::exception& error) {
-    server::logging_config::logger("ostrel.server.storage.asset_store")
+    logging_config::logger("ostrel.server.storage.asset_store")
         ->warn("Skipped asset {}: {}", asset.fqn, error.what());
   });
 }

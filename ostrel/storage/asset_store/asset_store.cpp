@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/asset_store/asset_schema.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -39,7 +39,7 @@ void AssetStore::init_db() {
 
 AssetStore& get_asset_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static AssetStore store(server::runtime::data_file(ASSET_DB_FILE).string());
+  static AssetStore store(runtime::data_file(ASSET_DB_FILE).string());
   return store;
 }
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <thread>
 
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_test_records.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::storage {
@@ -139,7 +139,7 @@ TEST_F(AssetStoreOps, GroupsAreWrittenWholeOrNotAtAllInOneTransaction) {
 
 TEST_F(AssetStoreOps, BulkUpsertCountsAndLogsWhatItSkips) {
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
-  auto log = server::logging_config::logger("ostrel.server.storage.asset_store");
+  auto log = logging_config::logger("ostrel.server.storage.asset_store");
   log->sinks().push_back(sink);
   const std::int64_t stored_version = store_.create_asset(*table("db.s.z"))->version;
   std::vector<AssetPtr> batch;

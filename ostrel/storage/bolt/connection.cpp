@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "ostrel/server/version.hpp"
 #include "ostrel/storage/bolt/transport.hpp"
+#include "ostrel/util/runtime/version.hpp"
 
 namespace ostrel::storage::bolt {
 
@@ -59,7 +59,7 @@ Connection::Connection(const BoltAddress& address, const Credentials& credential
   if (major != 5) throw InternalError("The Bolt server speaks no protocol version 5.x");
   version_ = major * 10 + minor;
 
-  std::string agent = "ostrel/" + std::string(server::VERSION);
+  std::string agent = "ostrel/" + std::string(runtime::VERSION);
   Map hello{{"user_agent", agent}};
   Map auth{
       {"scheme", "basic"}, {"principal", credentials.user}, {"credentials", credentials.password}};

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/datasource_store/encryption_key.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -98,7 +98,7 @@ catalog::DataSource DataSourceStore::row_to_datasource(const SQLite::Statement& 
 
 DataSourceStore& get_datasource_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static DataSourceStore store(server::runtime::data_file("ostrel.db").string());
+  static DataSourceStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::storage {
@@ -198,7 +198,7 @@ class DataSourceKeys : public ::testing::Test {
 TEST_F(DataSourceKeys, WithoutTheVariableAKeyFileIsMadeOnceAndKept) {
   ScopedEnv unset("OSTREL_ENCRYPTION_KEY", "");
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
-  auto log = server::logging_config::logger("ostrel.server.storage.datasource_store");
+  auto log = logging_config::logger("ostrel.server.storage.datasource_store");
   log->sinks().push_back(sink);
   DataSourceStore(path()).create_datasource(
       {.datasource_id = "d1", .name = "n", .host = "h", .database = "d", .password = "kept-pw"});

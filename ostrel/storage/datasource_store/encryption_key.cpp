@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/private_file.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/datasource_store/fernet.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/private_file.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -43,7 +43,7 @@ std::string resolve_encryption_key(const std::string& db_path) {
     return checked(configured, ENCRYPTION_KEY_SETTING);
   }
   const fs::path path = fs::path(db_path).parent_path() / ENCRYPTION_KEY_FILE;
-  if (auto stored = server::private_file::read_trimmed(path); stored && !stored->empty()) {
+  if (auto stored = private_file::read_trimmed(path); stored && !stored->empty()) {
     return checked(*stored, path.string());
   }
   // A new key cannot read what an earlier one encrypted: refuse rather than orphan them.
@@ -52,10 +52,9 @@ std::string resolve_encryption_key(const std::string& db_path) {
                        " is not set and stored data-source passwords need the key that encrypted "
                        "them; set it to that key");
   }
-  const server::private_file::Placement placed =
-      server::private_file::place(path, Fernet::generate_key());
+  const private_file::Placement placed = private_file::place(path, Fernet::generate_key());
   if (placed.written) {
-    server::logging_config::logger("ostrel.server.storage.datasource_store")
+    logging_config::logger("ostrel.server.storage.datasource_store")
         ->warn(
             "{} not set - generated a data-source password key at {}. Keep it with the "
             "database: stored passwords can only be read with it.",

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::storage {
@@ -123,7 +123,7 @@ Json DiscussionStore::toggle_like(std::string_view discussion_id, std::string_vi
 
 DiscussionStore& get_discussion_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static DiscussionStore store(server::runtime::data_file("ostrel.db").string());
+  static DiscussionStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

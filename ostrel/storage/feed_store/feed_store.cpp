@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::storage {
@@ -140,7 +140,7 @@ bool FeedStore::unsubscribe(std::string_view user_id, std::string_view asset_fqn
 
 FeedStore& get_feed_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static FeedStore store(server::runtime::data_file("ostrel.db").string());
+  static FeedStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/glossary_store/glossary_schema.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 
@@ -86,7 +86,7 @@ std::vector<Json> build_tree(std::vector<Json> all_terms,
       const std::size_t index = (*top.kids)[top.next++];
       const std::string id = all_terms[index]["id"].get<std::string>();
       if (!visited.insert(id).second) {
-        server::logging_config::logger("ostrel.server.storage.glossary_store")
+        logging_config::logger("ostrel.server.storage.glossary_store")
             ->warn("Cycle detected in glossary tree at term {}, skipping children", id);
         top.built.push_back(all_terms[index]);
         continue;
@@ -114,7 +114,7 @@ std::vector<Json> GlossaryStore::get_term_tree() const {
 
 GlossaryStore& get_glossary_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static GlossaryStore store(server::runtime::data_file("ostrel.db").string());
+  static GlossaryStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

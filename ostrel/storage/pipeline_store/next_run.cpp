@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::storage {
@@ -232,17 +232,17 @@ std::optional<std::string> calculate_next_run(std::string_view schedule,
   try {
     return next_run(text::strip(schedule), from_time);
   } catch (const std::invalid_argument& error) {
-    server::logging_config::logger(LOGGER)->warn(
-        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
+    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
+                                         schedule, error.what());
   } catch (const std::out_of_range& error) {
-    server::logging_config::logger(LOGGER)->warn(
-        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
+    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
+                                         schedule, error.what());
   } catch (const std::overflow_error& error) {
-    server::logging_config::logger(LOGGER)->warn(
-        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
+    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
+                                         schedule, error.what());
   } catch (const std::exception& error) {
-    server::logging_config::logger(LOGGER)->error(
-        "Unexpected error calculating next run for '{}': {}", schedule, error.what());
+    logging_config::logger(LOGGER)->error("Unexpected error calculating next run for '{}': {}",
+                                          schedule, error.what());
   }
   return std::nullopt;
 }

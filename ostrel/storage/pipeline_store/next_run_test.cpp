@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -26,7 +26,7 @@ class LogCapture {
 
  private:
   std::shared_ptr<spdlog::logger> log_ =
-      server::logging_config::logger("ostrel.server.storage.pipeline_store");
+      logging_config::logger("ostrel.server.storage.pipeline_store");
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_ =
       std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
 };

@@ -5,10 +5,10 @@
 #include <set>
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/pipeline_store/pipeline_schema.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/json_loads.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -172,7 +172,7 @@ std::optional<Json> PipelineStore::get_template(std::string_view template_id) co
 
 PipelineStore& get_pipeline_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static PipelineStore store(server::runtime::data_file("ostrel.db").string());
+  static PipelineStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/policy_store/policy_schema.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::storage {
@@ -158,7 +158,7 @@ bool PolicyStore::delete_policy(std::string_view policy_id) {
 
 PolicyStore& get_policy_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static PolicyStore store(server::runtime::data_file("ostrel.db").string());
+  static PolicyStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

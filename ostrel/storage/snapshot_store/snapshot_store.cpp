@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/snapshot_store/snapshot_schema.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 
@@ -43,7 +43,7 @@ void SnapshotStore::init_db() {
 
 SnapshotStore& get_snapshot_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static SnapshotStore store(server::runtime::data_file("ostrel.db").string());
+  static SnapshotStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

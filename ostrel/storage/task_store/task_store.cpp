@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::storage {
@@ -137,7 +137,7 @@ bool TaskStore::delete_task(std::string_view task_id) {
 
 TaskStore& get_task_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static TaskStore store(server::runtime::data_file("ostrel.db").string());
+  static TaskStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/team_store/team_schema.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::storage {
 
@@ -32,7 +32,7 @@ void TeamStore::init_db() {
 
 TeamStore& get_team_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static TeamStore store(server::runtime::data_file("ostrel.db").string());
+  static TeamStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

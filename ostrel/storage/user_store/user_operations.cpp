@@ -6,6 +6,7 @@
 
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -46,6 +47,18 @@ std::optional<catalog::User> UserStore::get_user(std::string_view user_id) const
 
 std::optional<catalog::User> UserStore::get_user_by_username(std::string_view username) const {
   return find_one("SELECT * FROM users WHERE username = ?", username);
+}
+
+std::optional<catalog::User> UserStore::get_user_by_username_in_any_case(
+    std::string_view username) const {
+  // Full case folding, which SQLite's lower() lacks; accounts are few.
+  const std::string wanted = text::lower(username);
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db, "SELECT * FROM users ORDER BY created_at");
+  while (query.executeStep()) {
+    if (text::lower(query.getColumn("username").getString()) == wanted) return row_to_user(query);
+  }
+  return std::nullopt;
 }
 
 std::optional<catalog::User> UserStore::get_user_by_email(std::string_view email) const {

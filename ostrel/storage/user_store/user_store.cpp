@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ostrel/server/auth/password/password_hash.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/storage/user_store/user_schema.hpp"
+#include "ostrel/util/password/password_hash.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::storage {
@@ -38,7 +38,7 @@ void UserStore::_init_default_admin() {
   if (password == nullptr || *password == '\0') return;
   const std::string id = uuid4();
   const std::string now = now_text();
-  const std::string hashed = server::auth::password::get_password_hash(password);
+  const std::string hashed = password::get_password_hash(password);
   SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
@@ -61,7 +61,7 @@ void UserStore::_init_default_admin() {
 
 UserStore& get_user_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static UserStore store(server::runtime::data_file("ostrel.db").string());
+  static UserStore store(runtime::data_file("ostrel.db").string());
   return store;
 }
 

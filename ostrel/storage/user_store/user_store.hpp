@@ -65,6 +65,8 @@ class UserStore {
 
   std::optional<catalog::User> get_user(std::string_view user_id) const;
   std::optional<catalog::User> get_user_by_username(std::string_view username) const;
+  // The oldest account whose name is `username` but for case.
+  std::optional<catalog::User> get_user_by_username_in_any_case(std::string_view username) const;
   std::optional<catalog::User> get_user_by_email(std::string_view email) const;
   // The stored row read back; none only when a concurrent call deleted it meanwhile.
   std::optional<catalog::User> create_user(std::string_view user_id, std::string_view username,

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/storage/user_store/user_store_fixture.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::storage {
@@ -66,8 +66,7 @@ TEST(GetUserStore, FreshDataDirectoryGetsTablesAndOneAdministrator) {
   EXPECT_FALSE(admin->last_login_at.has_value());
   EXPECT_TRUE(admin->custom_permissions.empty());
   ASSERT_TRUE(admin->hashed_password.has_value());
-  EXPECT_TRUE(
-      server::auth::password::verify_password("first start secret", *admin->hashed_password));
+  EXPECT_TRUE(password::verify_password("first start secret", *admin->hashed_password));
 }
 
 TEST(InitialAdministrator, OnlyFromASetNonEmptyPassword) {

@@ -8,6 +8,7 @@
 #include "ostrel/catalog/models/permission.hpp"
 #include "ostrel/catalog/models/role.hpp"
 #include "ostrel/catalog/models/user_status.hpp"
+#include "ostrel/lineage/analysis/analysis.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 #include "ostrel/server/api/routing/record_schema.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
@@ -31,11 +32,20 @@ void add(Json& out, const char* name) {
   out[name] = record_schema<Record>(name);
 }
 
-// A request record that is never written out: its fields as a sample of values.
+// A record with no JSON value of its own (a request never written out, the analysis result
+// written as text only): its fields as a sample of values.
 template <class Record>
-void add_request(Json& out, const char* name, const Json& sample) {
+void add_sample(Json& out, const char* name, const Json& sample) {
   out[name] = object_schema(name, sample,
                             missing_fields([](const Json& input) { Record::from_json(input); }));
+}
+
+// The fields of an analysis result, read off the text written for an empty graph.
+Json analysis_result_sample() {
+  std::string text;
+  lineage::analysis::write_result(lineage::LineageGraph{},
+                                  {.sink = [&text](std::string_view piece) { text += piece; }});
+  return Json::parse(text);
 }
 
 Json ref(const char* component) {
@@ -122,7 +132,7 @@ Json api_components() {
   add<schemas::AnalyzeRequest>(out, "AnalyzeRequest");
   add<schemas::TableSchemaInput>(out, "TableSchemaInput");
   add<schemas::ColumnMetaInput>(out, "ColumnMetaInput");
-  add<schemas::AnalyzeResponse>(out, "AnalyzeResponse");
+  add_sample<schemas::AnalyzeResponse>(out, "AnalyzeResponse", analysis_result_sample());
   add<schemas::NodeOut>(out, "NodeOut");
   add<schemas::EdgeOut>(out, "EdgeOut");
   add<schemas::RelationOut>(out, "RelationOut");
@@ -166,25 +176,25 @@ Json api_components() {
   add<auth_models::UserResponse>(out, "UserResponse");
   add<auth_models::Token>(out, "Token");
   add<auth_models::AuditLogResponse>(out, "AuditLogResponse");
-  add_request<auth_models::LoginRequest>(out, "LoginRequest", {{"username", ""}, {"password", ""}});
-  add_request<auth_models::PasswordResetRequest>(out, "PasswordResetRequest",
-                                                 {{"new_password", ""}});
-  add_request<auth_models::UserCreate>(
+  add_sample<auth_models::LoginRequest>(out, "LoginRequest", {{"username", ""}, {"password", ""}});
+  add_sample<auth_models::PasswordResetRequest>(out, "PasswordResetRequest",
+                                                {{"new_password", ""}});
+  add_sample<auth_models::UserCreate>(
       out, "UserCreate", {{"username", ""}, {"email", ""}, {"password", ""}, {"role", "viewer"}});
-  add_request<auth_models::UserUpdate>(out, "UserUpdate",
-                                       {{"username", nullptr},
-                                        {"email", nullptr},
-                                        {"password", nullptr},
-                                        {"role", nullptr},
-                                        {"status", nullptr},
-                                        {"avatar_url", nullptr},
-                                        {"custom_permissions", nullptr}});
-  add_request<routers::metadata::ImportOptions>(out, "ImportOptions",
-                                                {{"dialect", nullptr},
-                                                 {"default_database", nullptr},
-                                                 {"default_schema", nullptr},
-                                                 {"selected_assets", nullptr},
-                                                 {"overwrite_conflicts", false}});
+  add_sample<auth_models::UserUpdate>(out, "UserUpdate",
+                                      {{"username", nullptr},
+                                       {"email", nullptr},
+                                       {"password", nullptr},
+                                       {"role", nullptr},
+                                       {"status", nullptr},
+                                       {"avatar_url", nullptr},
+                                       {"custom_permissions", nullptr}});
+  add_sample<routers::metadata::ImportOptions>(out, "ImportOptions",
+                                               {{"dialect", nullptr},
+                                                {"default_database", nullptr},
+                                                {"default_schema", nullptr},
+                                                {"selected_assets", nullptr},
+                                                {"overwrite_conflicts", false}});
 
   // Table name or qualified name to its schema, or null.
   Json& table_schemas = out["AnalyzeRequest"]["properties"]["table_schemas"];

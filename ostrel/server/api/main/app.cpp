@@ -10,8 +10,8 @@
 #include "ostrel/server/api/routing/cors.hpp"
 #include "ostrel/server/api/routing/docs_pages.hpp"
 #include "ostrel/server/api/routing/http_error.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/version.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/version.hpp"
 
 namespace ostrel::server::api::main {
 
@@ -49,7 +49,7 @@ std::unique_ptr<App> build_app(const AppOptions& options) {
   auto app = std::make_unique<App>();
   routing::add_documentation_routes(app->routes, {.title = std::string(TITLE),
                                                   .description = std::string(DESCRIPTION),
-                                                  .version = std::string(VERSION),
+                                                  .version = std::string(runtime::VERSION),
                                                   .components = api_components(),
                                                   .operations = operation_docs(),
                                                   .token_url = TOKEN_URL});

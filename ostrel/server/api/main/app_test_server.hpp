@@ -16,7 +16,6 @@
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/discussion_store/discussion_store.hpp"
@@ -29,6 +28,7 @@
 #include "ostrel/storage/team_store/team_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::main::testing {

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "ostrel/server/api/routing/http_error.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/paths.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::main {
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::main {
 namespace {

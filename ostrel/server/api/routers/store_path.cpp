@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/paths.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers {
 namespace fs = std::filesystem;

@@ -3,4 +3,4 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/auth/core/user_accounts.hpp"
-#include "ostrel/server/auth/password/password_hash.hpp"
+#include "ostrel/util/password/password_hash.hpp"

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/private_file.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/private_file.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::auth::core {

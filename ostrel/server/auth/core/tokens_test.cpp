@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 

@@ -1,8 +1,8 @@
 #include "ostrel/server/auth/core/user_accounts.hpp"
 
 #include "ostrel/server/api/routing/http_error.hpp"
-#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::auth::core {
@@ -18,7 +18,7 @@ std::optional<models::UserInDB> converted(const std::optional<catalog::User>& us
 // A hash no password is known for: an unknown user's login checks against it, so it costs the
 // same time as a known user's and the timing tells no one which names exist.
 const std::string& unmatched_hash() {
-  static const std::string hash = auth::password::get_password_hash(uuid4() + uuid4());
+  static const std::string hash = password::get_password_hash(uuid4() + uuid4());
   return hash;
 }
 
@@ -34,6 +34,10 @@ std::optional<models::UserInDB> get_user(std::string_view user_id) {
 
 std::optional<models::UserInDB> get_user_by_username(std::string_view username) {
   return converted(get_user_store().get_user_by_username(username));
+}
+
+std::optional<models::UserInDB> get_user_by_username_in_any_case(std::string_view username) {
+  return converted(get_user_store().get_user_by_username_in_any_case(username));
 }
 
 std::optional<models::UserInDB> get_user_by_email(std::string_view email) {
@@ -56,7 +60,7 @@ std::optional<models::UserInDB> create_user(const models::UserCreate& user_in,
   storage::UserStore& store = get_user_store();
   const std::string id = user_id && !user_id->empty() ? *user_id : uuid4();
   refuse_nul(user_in.password);
-  const std::string hashed = auth::password::get_password_hash(user_in.password);
+  const std::string hashed = password::get_password_hash(user_in.password);
   return converted(store.create_user(id, user_in.username, user_in.email, hashed, user_in.role));
 }
 
@@ -68,7 +72,7 @@ std::optional<models::UserInDB> update_user(std::string_view user_id,
   changes.email = user_in.email;
   if (user_in.password) {
     refuse_nul(*user_in.password);
-    changes.hashed_password = auth::password::get_password_hash(*user_in.password);
+    changes.hashed_password = password::get_password_hash(*user_in.password);
   }
   changes.role = user_in.role;
   changes.status = user_in.status;
@@ -101,7 +105,7 @@ std::optional<models::UserInDB> authenticate_user(std::string_view username,
   const std::optional<catalog::User> user = store.get_user_by_username(username);
   const bool has_hash = user && user->hashed_password && !user->hashed_password->empty();
   const std::string& hash = has_hash ? *user->hashed_password : unmatched_hash();
-  if (!auth::password::verify_password(password, hash) || !has_hash) return std::nullopt;
+  if (!password::verify_password(password, hash) || !has_hash) return std::nullopt;
   // A disabled account gets no login stamp: it is not logged in.
   if (user->status != catalog::UserStatus::ACTIVE) return to_user_in_db(*user);
   const std::optional<catalog::User> stamped = store.update_last_login(user->id);

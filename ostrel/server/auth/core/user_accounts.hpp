@@ -19,6 +19,9 @@ models::UserInDB to_user_in_db(const catalog::User& user);
 
 std::optional<models::UserInDB> get_user(std::string_view user_id);
 std::optional<models::UserInDB> get_user_by_username(std::string_view username);
+// A new name must differ from every other in more than case: this finds the one it would clash
+// with.
+std::optional<models::UserInDB> get_user_by_username_in_any_case(std::string_view username);
 std::optional<models::UserInDB> get_user_by_email(std::string_view email);
 
 // An empty or absent `user_id` gives the account a new UUID. A taken name or address fails with

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/server/auth/core/auth_test_env.hpp"
-#include "ostrel/server/auth/password/password_hash.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::server::auth::core {
@@ -63,7 +63,7 @@ TEST_F(UserAccounts, CreatedWithAHashedPasswordAndANewIdWhenNoneIsGiven) {
   EXPECT_FALSE(made.last_login_at);
   ASSERT_TRUE(made.hashed_password);
   EXPECT_NE(*made.hashed_password, "secret-dora");
-  EXPECT_TRUE(auth::password::verify_password("secret-dora", *made.hashed_password));
+  EXPECT_TRUE(password::verify_password("secret-dora", *made.hashed_password));
   EXPECT_EQ(add("ella", named("fixed-id")).id, named("fixed-id"));
   EXPECT_EQ(get_user_by_email(named("ella") + "@example.com")->id, named("fixed-id"));
 }
@@ -73,7 +73,7 @@ TEST_F(UserAccounts, UpdatesApplyExactlyTheGivenFields) {
   update_user(made.id, {.custom_permissions = {{Permission::TASK_DELETE}}});
   const models::UserInDB after = *update_user(made.id, {.password = "new-password"});
   EXPECT_EQ(after.version, made.version + 2);
-  EXPECT_TRUE(auth::password::verify_password("new-password", *after.hashed_password));
+  EXPECT_TRUE(password::verify_password("new-password", *after.hashed_password));
   EXPECT_EQ(after.username, named("fred"));
   EXPECT_EQ(after.role, Role::EDITOR);
   EXPECT_EQ(after.custom_permissions, std::vector<Permission>{Permission::TASK_DELETE});

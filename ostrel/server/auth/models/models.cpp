@@ -36,12 +36,28 @@ void check_length(FieldReader& reader, std::string_view key, const std::string& 
   }
 }
 
-void read_username(FieldReader& reader, std::string& out) {
+// A name an account is being given, or one it already has (kept as it was stored).
+enum class NameOf { new_account, stored_account };
+
+// A new name is kept without the white space around it, so " ann" and "ann" are one name.
+void check_username(FieldReader& reader, std::string& name, NameOf whose) {
+  if (whose == NameOf::new_account) name = text::strip(name);
+  check_length(reader, "username", name, USERNAME_MIN_LENGTH, USERNAME_MAX_LENGTH);
+}
+
+void read_username(FieldReader& reader, std::string& out, NameOf whose) {
   const Json* value = reader.raw("username", REQUIRED);
   if (value == nullptr) return;
   reader.text("username", out);
-  if (value->is_string()) {
-    check_length(reader, "username", out, USERNAME_MIN_LENGTH, USERNAME_MAX_LENGTH);
+  if (value->is_string()) check_username(reader, out, whose);
+}
+
+// bcrypt reads only a password's first bytes: a longer one is refused rather than cut short.
+void check_password(FieldReader& reader, std::string_view key, const std::string& value) {
+  check_length(reader, key, value, PASSWORD_MIN_LENGTH);
+  if (value.size() > PASSWORD_MAX_BYTES) {
+    fail_at(reader, key, "string_too_long",
+            "String should have at most " + std::to_string(PASSWORD_MAX_BYTES) + " bytes");
   }
 }
 
@@ -49,7 +65,7 @@ void read_password(FieldReader& reader, std::string_view key, std::string& out) 
   const Json* value = reader.raw(key, REQUIRED);
   if (value == nullptr) return;
   reader.text(key, out);
-  if (value->is_string()) check_length(reader, key, out, PASSWORD_MIN_LENGTH);
+  if (value->is_string()) check_password(reader, key, out);
 }
 
 // The address as the validation normalises it; the reason, never the input, in the error.
@@ -84,8 +100,8 @@ Json optional_time(const std::optional<timeutil::TimePoint>& value) {
   return value ? Json(timeutil::isoformat(*value)) : Json(nullptr);
 }
 
-void read_base(FieldReader& reader, UserBase& out) {
-  read_username(reader, out.username);
+void read_base(FieldReader& reader, UserBase& out, NameOf whose = NameOf::stored_account) {
+  read_username(reader, out.username, whose);
   read_email(reader, out.email, REQUIRED);
 }
 
@@ -120,7 +136,7 @@ Json UserBase::to_json() const {
 UserCreate UserCreate::from_json(const Json& input) {
   FieldReader reader = reader_for("UserCreate", input);
   UserCreate out;
-  read_base(reader, out);
+  read_base(reader, out, NameOf::new_account);
   read_password(reader, "password", out.password);
   reader.enumeration("role", out.role);
   reader.finish();
@@ -131,16 +147,14 @@ UserUpdate UserUpdate::from_json(const Json& input) {
   FieldReader reader = reader_for("UserUpdate", input);
   UserUpdate out;
   reader.text("username", out.username);
-  if (out.username) {
-    check_length(reader, "username", *out.username, USERNAME_MIN_LENGTH, USERNAME_MAX_LENGTH);
-  }
+  if (out.username) check_username(reader, *out.username, NameOf::new_account);
   if (const Json* email = reader.raw("email"); email != nullptr && !email->is_null()) {
     std::string normalized;
     read_email(reader, normalized, false);
     out.email = normalized;
   }
   reader.text("password", out.password);
-  if (out.password) check_length(reader, "password", *out.password, PASSWORD_MIN_LENGTH);
+  if (out.password) check_password(reader, "password", *out.password);
   read_optional_enum(reader, "role", out.role);
   read_optional_enum(reader, "status", out.status);
   reader.text("avatar_url", out.avatar_url);

@@ -19,6 +19,8 @@ namespace ostrel::server::auth::models {
 inline constexpr std::size_t USERNAME_MIN_LENGTH = 3;
 inline constexpr std::size_t USERNAME_MAX_LENGTH = 50;
 inline constexpr std::size_t PASSWORD_MIN_LENGTH = 8;
+// What bcrypt hashes of a password, in bytes.
+inline constexpr std::size_t PASSWORD_MAX_BYTES = 72;
 
 struct UserBase {
   std::string username{};  // 3 to 50 characters

@@ -56,9 +56,22 @@ TEST(AuthRecords, UserNameBoundsCountCharacters) {
               ElementsAre("username:string_too_short"));
 }
 
-TEST(AuthRecords, PasswordsNeedEightCharactersWithoutUpperBound) {
-  for (const auto& [password, passes] : std::vector<std::pair<std::string, bool>>{
-           {"1234567", false}, {"12345678", true}, {std::string(500, 'p'), true}}) {
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// bcrypt hashes 72 bytes: a longer password would match any other with the same start.
+TEST(AuthRecords, PasswordsNeedEightCharactersAndAtMostSeventyTwoBytes) {
+  for (const auto& [password, passes] :
+       std::vector<std::pair<std::string, bool>>{{"1234567", false},
+                                                 {"12345678", true},
+                                                 {std::string(72, 'p'), true},
+                                                 {std::string(73, 'p'), false},
+                                                 {std::string(1 << 20, 'p'), false},
+                                                 {repeated("\u00e9", 36), true},
+                                                 {repeated("\u00e9", 37), false}}) {
     EXPECT_EQ(failures([&] {
                 UserCreate::from_json(create_body({{"password", password}}));
               }).empty(),

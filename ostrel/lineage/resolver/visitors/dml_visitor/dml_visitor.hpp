@@ -50,6 +50,8 @@ class DmlVisitor : public DelegatingVisitor {
   void resolve_return_query_select(const sqlkit::Expr& select_expr,
                                    const std::vector<const sqlkit::Expr*>& insert_cols,
                                    const std::string& func_fqn, Scope& scope);
+  void declare_setof_columns(const std::vector<std::string>& names, const std::string& func_fqn,
+                             OrderedMap<LineageNode*>& routine_outputs);
   void resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
   std::vector<ResolvedNode> resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
   void register_target_columns_for_odku(const std::string& tbl_fqn,

@@ -9,6 +9,28 @@
 
 namespace ostrel::lineage::resolver {
 
+// RETURNS SETOF declares no columns: the first RETURN QUERY's names them, as RETURNS TABLE would.
+void DmlVisitor::declare_setof_columns(const std::vector<std::string>& names,
+                                       const std::string& func_fqn,
+                                       OrderedMap<LineageNode*>& routine_outputs) {
+  const LineageNode* routine = graph().get_node_by_fqn(func_fqn);
+  if (routine == nullptr || routine->type != NodeType::FUNCTION) return;
+  int ordinal = 0;
+  for (const std::string& name : names) {
+    ++ordinal;
+    if (name == "__return__" || routine_outputs.find(text::lower(name)) != nullptr) continue;
+    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = name,
+                                            .fqn = func_fqn + "." + name,
+                                            .table = func_fqn,
+                                            .parent_id = routine->fqn,
+                                            .metadata = Json{{"direction", "OUT"}},
+                                            .direction = std::string("OUT"),
+                                            .ordinal = ordinal});
+    routine_outputs.insert_or_assign(text::lower(name), &column);
+  }
+}
+
 void DmlVisitor::resolve_return_query_select(const sqlkit::Expr& select_expr,
                                              const std::vector<const sqlkit::Expr*>& insert_cols,
                                              const std::string& func_fqn, Scope& scope) {
@@ -53,6 +75,7 @@ void DmlVisitor::resolve_return_query_select(const sqlkit::Expr& select_expr,
     if (node.direction != "OUT" && node.direction != "INOUT") continue;
     routine_outputs.insert_or_assign(text::lower(node.name), &node);
   }
+  if (routine_outputs.empty()) declare_setof_columns(insert_names, func_fqn, routine_outputs);
   for (std::size_t i = 0; i < outputs.size() && i < insert_names.size(); ++i) {
     LineageNode* const* output = routine_outputs.find(text::lower(insert_names[i]));
     if (output == nullptr) continue;

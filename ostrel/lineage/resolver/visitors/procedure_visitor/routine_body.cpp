@@ -37,6 +37,26 @@ std::string body_text(const sqlkit::Expr& body) {
   return "";
 }
 
+// $1, $2, ... of a SQL body read as the parameters they number, when those have names.
+std::string named_positions(std::string sql_text, std::span<sqlkit::Expr* const> params) {
+  if (sql_text.find('$') == std::string::npos) return sql_text;
+  std::vector<std::string> names;
+  for (const sqlkit::Expr* param : params) {
+    if (param == nullptr || !param->is(exp::ColumnDef) || param->this_() == nullptr ||
+        param->find_arg(key::kind).node() == nullptr) {
+      return sql_text;
+    }
+    names.push_back(without_at(text::lower(name_or_sql(*param->this_()))));
+  }
+  static const Regex position(R"(\$([1-9][0-9]{0,3})\b)");
+  return position.sub(
+      [&](const Match& m) {
+        const std::size_t number = std::stoul(m.group(1));
+        return number <= names.size() ? names[number - 1] : m.group(0);
+      },
+      sql_text);
+}
+
 bool returns_void(const sqlkit::Expr& stmt) {
   const sqlkit::Expr* returns = declared_return(stmt);
   if (returns == nullptr || returns->this_() == nullptr) return false;
@@ -106,27 +126,33 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   std::string sql_text = body_text(*stmt.expression());
   if (text::strip(sql_text).empty()) return;
   static const Regex line_comment("--[^\n]*");
-  sql_text = line_comment.sub("", sql_text);
+  sql_text = named_positions(line_comment.sub("", sql_text), header.params);
   std::string grammar = strategy().grammar();
   if (sqlkit::DialectRegistry::instance().get(grammar) == nullptr) grammar = "postgres";
-  sqlkit::ParseResult parsed = sqlkit::parse_one(sql_text, grammar);
+  sqlkit::ParseResult parsed = sqlkit::parse(sql_text, grammar);
   context().parsed_arenas.push_back(parsed.arena);
+  std::erase(parsed.statements, nullptr);
   const sqlkit::Expr* body = parsed.statements.empty() ? nullptr : parsed.statements.front();
   if (body == nullptr) return;
   std::set<std::string> names = parameter_names(header.params);
   const std::string& proc_fqn = header.proc_fqn;
-  if (body->is(exp::Select)) {
+  const bool one_statement = parsed.statements.size() == 1;
+  if (one_statement && body->is(exp::Select)) {
     resolve_inline_select(*body, scope, proc_fqn, names);
     done = true;
     return;
   }
-  if (body->is(exp::Insert)) {
+  if (one_statement && body->is(exp::Insert)) {
     with_provenance(proc_fqn, [&] { make_dml_visitor()->visit_insert(*body, scope); });
     done = true;
     return;
   }
-  if (!body->is(exp::Block)) return;
-  std::vector<const sqlkit::Expr*> statements = block_statements(*body);
+  if (one_statement && !body->is(exp::Block)) return;
+  // Several statements read as a block's, the last query giving the result.
+  std::vector<const sqlkit::Expr*> statements =
+      one_statement
+          ? block_statements(*body)
+          : std::vector<const sqlkit::Expr*>(parsed.statements.begin(), parsed.statements.end());
   bool is_void = returns_void(stmt);
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const sqlkit::Expr& each = *statements[i];

@@ -3,8 +3,8 @@
 // GET /api/analyze/analysis/{analysis_id} returns an analysis saved in a graph store. Neither
 // asks for a token; both run on the server's worker threads.
 #include <memory>
+#include <string>
 
-#include "ostrel/lineage/exporters/analyze_response.hpp"
 #include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
@@ -15,9 +15,9 @@ namespace ostrel::server::api::routers::analyze {
 std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> build_metadata_provider(
     const schemas::AnalyzeRequest& req);
 
-// Parses, resolves and converts one request; HttpError 422 "Parse error: ..." when the parse
-// fails.
-schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req);
+// Parses and resolves one request; the result's JSON text. HttpError 422 "Parse error: ..." when
+// the parse fails.
+std::string analyze(schemas::AnalyzeRequest req);
 
 // Prefix "/analyze", tag "analyze".
 routing::Router router();

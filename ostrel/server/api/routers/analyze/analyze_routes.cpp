@@ -1,19 +1,18 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/parser/registry/registry.hpp"
-#include "ostrel/lineage/resolver/run/resolver.hpp"
+#include "ostrel/lineage/analysis/analysis.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -79,8 +78,13 @@ void log_graph(spdlog::logger& log, const ostrel::lineage::LineageGraph& graph) 
   log.info("=== GRAPH edges count={}", graph.edges.size());
 }
 
-void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response) {
-  log.info("=== RESP nodes count={} edges count={}", response.nodes.size(), response.edges.size());
+void log_shown(spdlog::logger& log, const ostrel::lineage::exporters::ShownGraph& shown) {
+  log.info("=== RESP nodes count={} edges count={}", shown.nodes.size(), shown.edges.size());
+}
+
+// The text handed over in pieces, joined.
+ostrel::lineage::analysis::ResultText compact_text(std::string& text) {
+  return {.sink = [&text](std::string_view piece) { text += piece; }};
 }
 
 // The registry's lookup failure reads as Python shows a key error: its text in quotes.
@@ -89,8 +93,8 @@ std::string parse_error_text(const std::exception& error) {
   return error.what();
 }
 
-schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
-                                      const std::optional<std::string>& db_path) {
+std::string get_analysis(const std::string& analysis_id,
+                         const std::optional<std::string>& db_path) {
   try {
     std::optional<std::filesystem::path> path =
         db_path && !db_path->empty() ? existing_store_path_inside_data_dir(*db_path)
@@ -104,7 +108,9 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
       backend.close();
     }
     if (!graph) throw HttpError(404, "Analysis not found");
-    return ostrel::lineage::exporters::build_analyze_response(*graph);
+    std::string text;
+    ostrel::lineage::analysis::write_result(*graph, compact_text(text));
+    return text;
   } catch (const HttpError&) {
     throw;
   } catch (const std::exception& error) {
@@ -114,25 +120,26 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
 
 }  // namespace
 
-schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
+std::string analyze(schemas::AnalyzeRequest req) {
   spdlog::logger& log = *analyze_logger();
-  log.info("=== REQ dialect={} sql_len={}", req.dialect, text::length(req.sql));
-  ostrel::lineage::parser::NormalizedAST ast;
-  try {
-    ast = ostrel::lineage::parser::get_default_registry()->parse(req.sql, req.dialect);
-  } catch (const std::exception& error) {
-    // The parser's message quotes the SQL: the caller gets it, the log only the size.
-    log.error("=== PARSE FAILED sql_len={}", text::length(req.sql));
-    throw HttpError(422, "Parse error: " + parse_error_text(error));
-  }
-  log_parsed(log, ast);
-  const auto provider = build_metadata_provider(req);
-  ostrel::lineage::resolver::LineageResolver resolver(std::nullopt, provider);
-  const ostrel::lineage::LineageGraph graph = resolver.resolve(ast);
-  log_graph(log, graph);
-  schemas::AnalyzeResponse response = ostrel::lineage::exporters::build_analyze_response(graph);
-  log_response(log, response);
-  return response;
+  const std::size_t sql_length = text::length(req.sql);
+  log.info("=== REQ dialect={} sql_len={}", req.dialect, sql_length);
+  std::string text;
+  const auto analysis = ostrel::lineage::analysis::analyse(
+      std::move(req.sql), req.dialect,
+      {.metadata = build_metadata_provider(req),
+       .parsed = [&](const ostrel::lineage::parser::NormalizedAST& ast) { log_parsed(log, ast); },
+       .resolved = [&](const ostrel::lineage::LineageGraph& graph) { log_graph(log, graph); },
+       .failed =
+           [&](ostrel::lineage::analysis::Stage stage, const std::exception& error) {
+             if (stage != ostrel::lineage::analysis::Stage::PARSE) return;
+             // The parser's message quotes the SQL: the caller gets it, the log only the size.
+             log.error("=== PARSE FAILED sql_len={}", sql_length);
+             throw HttpError(422, "Parse error: " + parse_error_text(error));
+           },
+       .json = compact_text(text)});
+  log_shown(log, *analysis->shown);
+  return text;
 }
 
 routing::Router router() {
@@ -145,9 +152,7 @@ routing::Router router() {
                throw HttpError(503, "The server is busy with other analyses; try again later",
                                {{"Retry-After", std::to_string(SQL_BUDGET_RETRY_AFTER_SECONDS)}});
              }
-             const auto body = read_body<schemas::AnalyzeRequest>(req);
-             res.set_content(ostrel::lineage::exporters::response_json_text(analyze(body)),
-                             "application/json");
+             res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req)), "application/json");
            },
            {.name = "analyze_sql"});
   out.get("/analysis/{analysis_id}",
@@ -157,7 +162,7 @@ routing::Router router() {
             QueryReader query(req);
             const std::optional<std::string> db_path = query.text("db_path");
             query.finish();
-            send_json(res, get_analysis(req.matches[1], db_path).to_json());
+            res.set_content(get_analysis(req.matches[1], db_path), "application/json");
           },
           {.name = "get_analysis"});
   return out;

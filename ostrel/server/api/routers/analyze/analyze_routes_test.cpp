@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ostrel/server/api/routers/test_server.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {

@@ -84,6 +84,9 @@ void create_asset(const httplib::Request& req, httplib::Response& res) {
   const std::lock_guard lock(access_write_lock());
   if (store.get_asset(asset.fqn))
     return send_refusal(res, 400, "Asset with this FQN already exists");
+  if (!asset.id.empty() && store.get_asset_by_id(asset.id)) {
+    throw HttpError(409, "Asset with this id already exists");
+  }
   const AssetPtr created = store.create_asset(asset);
   audit_asset_event(
       current_user, "asset_create", created ? created->id : asset.id,

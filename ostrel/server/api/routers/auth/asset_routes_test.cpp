@@ -61,6 +61,20 @@ TEST(AssetRoutesTest, CreateUpdateDeleteUnderTheOwnerOrAdminRule) {
   EXPECT_EQ(body_of(owner.client.del(ASSETS + "/" + fqn))["code"], 404);
 }
 
+TEST(AssetRoutesTest, AnIdInUseIsAConflictAndChangesNothing) {
+  const CreatedUser owner = new_user("ids");
+  const std::string fqn = unique("db.s.first");
+  Json first = asset_body(fqn, owner.id);
+  owner.client.post(ASSETS, first);
+  Json second = asset_body(unique("db.s.second"), owner.id);
+  second["id"] = first["id"];
+  const auto res = owner.client.post(ASSETS, second);
+  EXPECT_EQ(res->status, 409) << res->body;
+  EXPECT_EQ(body_of(owner.client.get(ASSETS + "/" + second["fqn"].get<std::string>()))["code"],
+            404);
+  EXPECT_EQ(body_of(owner.client.get(ASSETS + "/" + fqn))["data"]["id"], first["id"]);
+}
+
 TEST(AssetRoutesTest, OnlyAnAdminCreatesAnAssetOwnedBySomeoneElse) {
   const CreatedUser viewer = new_user("creator");
   const CreatedUser editor = new_user("victim", "editor");

@@ -28,6 +28,31 @@ void audit_user_event(const UserInDB& caller, const char* action, const std::str
 
 bool is_admin(const UserInDB& user) { return user.role == Role::ADMIN; }
 
+constexpr const char* LAST_ADMIN = "At least one active administrator must remain";
+
+// The caller as the store holds it now, under the write lock: a change made since its token was
+// checked (another administrator demoting it, say) counts. None for an account that is gone or
+// no longer active.
+std::optional<UserInDB> caller_now(const UserInDB& admitted) {
+  std::optional<UserInDB> caller = auth_core::get_user(admitted.id);
+  if (!caller || caller->status != catalog::UserStatus::ACTIVE) return std::nullopt;
+  return caller;
+}
+
+// Called under the write lock, so the count and the change that follows are one step.
+bool is_last_active_admin(const UserInDB& user) {
+  if (!is_admin(user) || user.status != catalog::UserStatus::ACTIVE) return false;
+  return auth_core::list_users(
+             {.role = Role::ADMIN, .status = catalog::UserStatus::ACTIVE, .limit = 2})
+             .size() <= 1;
+}
+
+// The change leaves the account no longer an active administrator.
+bool ends_admin_rights(const auth_models::UserUpdate& update) {
+  return (update.role && *update.role != Role::ADMIN) ||
+         (update.status && *update.status != catalog::UserStatus::ACTIVE);
+}
+
 // A user permission alone does not reach administrator accounts or anyone's rights: only an
 // administrator may touch those.
 bool needs_admin(const UserInDB& target, const auth_models::UserUpdate& update) {
@@ -69,7 +94,7 @@ void create_new_user(const httplib::Request& req, httplib::Response& res) {
   if (user_in.role == Role::ADMIN && !is_admin(current_user)) {
     return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
   }
-  if (auth_core::get_user_by_username(user_in.username)) {
+  if (auth_core::get_user_by_username_in_any_case(user_in.username)) {
     return send_refusal(res, 400, "Username already registered");
   }
   if (auth_core::get_user_by_email(user_in.email)) {
@@ -87,10 +112,13 @@ void create_new_user(const httplib::Request& req, httplib::Response& res) {
 }
 
 void update_existing_user(const httplib::Request& req, httplib::Response& res) {
-  const UserInDB current_user = user_update_perm(req);
+  const UserInDB admitted = user_update_perm(req);
   const std::string user_id = req.matches[1].str();
   const auto user_in = read_body<auth_models::UserUpdate>(req);
   const std::lock_guard lock(access_write_lock());
+  const std::optional<UserInDB> caller = caller_now(admitted);
+  if (!caller) return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
+  const UserInDB& current_user = *caller;
   const std::optional<UserInDB> user = auth_core::get_user(user_id);
   if (!user) return send_refusal(res, 404, "User not found");
   if (user_id == current_user.id) {
@@ -104,11 +132,17 @@ void update_existing_user(const httplib::Request& req, httplib::Response& res) {
   if (needs_admin(*user, user_in) && !is_admin(current_user)) {
     return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
   }
+  if (ends_admin_rights(user_in) && is_last_active_admin(*user)) {
+    return send_refusal(res, 400, LAST_ADMIN);
+  }
   const bool new_username =
       user_in.username && !user_in.username->empty() && *user_in.username != user->username;
   const bool new_email = user_in.email && !user_in.email->empty() && *user_in.email != user->email;
-  if (new_username && auth_core::get_user_by_username(*user_in.username)) {
-    return send_refusal(res, 400, "Username already registered");
+  if (new_username) {
+    const auto holder = auth_core::get_user_by_username_in_any_case(*user_in.username);
+    if (holder && holder->id != user_id) {
+      return send_refusal(res, 400, "Username already registered");
+    }
   }
   if (new_email && auth_core::get_user_by_email(*user_in.email)) {
     return send_refusal(res, 400, "Email already registered");
@@ -146,15 +180,19 @@ void update_existing_user(const httplib::Request& req, httplib::Response& res) {
 }
 
 void delete_existing_user(const httplib::Request& req, httplib::Response& res) {
-  const UserInDB current_user = user_delete_perm(req);
+  const UserInDB admitted = user_delete_perm(req);
   const std::string user_id = req.matches[1].str();
-  if (user_id == current_user.id) return send_refusal(res, 400, "Cannot delete yourself");
+  if (user_id == admitted.id) return send_refusal(res, 400, "Cannot delete yourself");
   const std::lock_guard lock(access_write_lock());
+  const std::optional<UserInDB> caller = caller_now(admitted);
+  if (!caller) return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
+  const UserInDB& current_user = *caller;
   const std::optional<UserInDB> user = auth_core::get_user(user_id);
   if (!user) return send_refusal(res, 404, "User not found");
   if (is_admin(*user) && !is_admin(current_user)) {
     return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
   }
+  if (is_last_active_admin(*user)) return send_refusal(res, 400, LAST_ADMIN);
   auth_core::delete_user(user_id);
   audit_user_event(
       current_user, "user_delete", user_id,
@@ -165,15 +203,21 @@ void delete_existing_user(const httplib::Request& req, httplib::Response& res) {
 namespace {
 
 // Reset, enable and disable: one field written to an existing account, one audit event.
-void change_one_field(const httplib::Request& req, httplib::Response& res,
-                      const UserInDB& current_user, const auth_models::UserUpdate& update,
-                      const char* action, const char* message) {
+void change_one_field(const httplib::Request& req, httplib::Response& res, const UserInDB& admitted,
+                      const auth_models::UserUpdate& update, const char* action,
+                      const char* message) {
   const std::string user_id = req.matches[1].str();
   const std::lock_guard lock(access_write_lock());
+  const std::optional<UserInDB> caller = caller_now(admitted);
+  if (!caller) return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
+  const UserInDB& current_user = *caller;
   const std::optional<UserInDB> user = auth_core::get_user(user_id);
   if (!user) return send_refusal(res, 404, "User not found");
   if (is_admin(*user) && !is_admin(current_user)) {
     return send_refusal(res, 403, ADMIN_RIGHTS_REQUIRED);
+  }
+  if (ends_admin_rights(update) && is_last_active_admin(*user)) {
+    return send_refusal(res, 400, LAST_ADMIN);
   }
   const std::optional<UserInDB> updated_user = auth_core::update_user(user_id, update);
   audit_user_event(current_user, action, user_id,

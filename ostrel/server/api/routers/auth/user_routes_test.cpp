@@ -3,8 +3,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <thread>
+
 #include "ostrel/server/api/routers/auth/access_server.hpp"
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::testing {
 namespace {
@@ -183,6 +186,93 @@ TEST(UserRoutesTest, APasswordChangeResetOrDisablingEndsTheTokensIssuedBefore) {
   EXPECT_EQ(
       AccessClient(form_login(target.username, "reset-password-2")).get("/api/v1/auth/me")->status,
       200);
+}
+
+// The active administrators while a test makes two of its own the only ones; the first
+// administrator is an administrator again afterwards.
+class OnlyTheseAdministrators {
+ public:
+  OnlyTheseAdministrators() : first_(storage::get_user_store().get_user_by_username("admin")->id) {
+    storage::get_user_store().update_user(first_, {.role = catalog::Role::EDITOR});
+  }
+  ~OnlyTheseAdministrators() {
+    storage::get_user_store().update_user(first_, {.role = catalog::Role::ADMIN});
+  }
+  static std::size_t count() {
+    return storage::get_user_store()
+        .list_users({.role = catalog::Role::ADMIN, .status = catalog::UserStatus::ACTIVE})
+        .size();
+  }
+
+ private:
+  std::string first_;
+};
+
+TEST(UserRoutesTest, TwoAdministratorsTakingEachOthersRightsAtOnceLeaveOne) {
+  const CreatedUser a = new_user("twin-a", "admin");
+  const CreatedUser b = new_user("twin-b", "admin");
+  const OnlyTheseAdministrators only;
+  struct Change {
+    std::string method;
+    std::string suffix;
+    Json body;
+  };
+  const std::vector<Change> changes = {{"PUT", "", {{"role", "editor"}}},
+                                       {"PUT", "", {{"status", "disabled"}}},
+                                       {"POST", "/disable", Json::object()},
+                                       {"DELETE", "", nullptr}};
+  for (const Change& change : changes) {
+    for (int round = 0; round < 5; ++round) {
+      for (const CreatedUser* who : {&a, &b}) {
+        storage::get_user_store().update_user(
+            who->id, {.role = catalog::Role::ADMIN, .status = catalog::UserStatus::ACTIVE});
+      }
+      ASSERT_EQ(OnlyTheseAdministrators::count(), 2u);
+      // Disabling ends an account's tokens: each round logs in afresh, before the race.
+      const AccessClient as_a(form_login(a.username, "password-" + a.username));
+      const AccessClient as_b(form_login(b.username, "password-" + b.username));
+      const auto take = [&](const AccessClient& client, const CreatedUser& of) {
+        const std::string path = USERS + "/" + of.id + change.suffix;
+        if (change.method == "POST") return client.post(path, change.body);
+        if (change.method == "DELETE") return client.del(path);
+        return client.put(path, change.body);
+      };
+      std::thread one([&] { take(as_a, b); });
+      std::thread other([&] { take(as_b, a); });
+      one.join();
+      other.join();
+      EXPECT_EQ(OnlyTheseAdministrators::count(), 1u) << change.method << change.suffix;
+      if (change.method == "DELETE") break;  // one of them is gone
+    }
+  }
+}
+
+TEST(UserRoutesTest, NewNamesAreTrimmedAndDifferInMoreThanCase) {
+  const std::string stem = unique("Case");
+  const AccessClient boss = admin();
+  const auto create = [&](const std::string& name) {
+    return body_of(boss.post(
+        USERS,
+        {{"username", name}, {"email", unique("c") + "@example.com"}, {"password", "password-1"}}));
+  };
+  const Json first = create(stem);
+  ASSERT_EQ(first["success"], true) << first.dump();
+  for (const std::string& name : {stem.substr(0, 1) + text::lower(stem.substr(1)),
+                                  text::lower(stem), text::upper(stem), " " + stem, stem + " "}) {
+    EXPECT_EQ(create(name)["message"], "Username already registered") << "'" << name << "'";
+  }
+  const Json spaced = create("  " + unique("spaced") + "\t");
+  ASSERT_EQ(spaced["success"], true) << spaced.dump();
+  const std::string name = spaced["data"]["username"];
+  EXPECT_EQ(name, text::strip(name));
+  // Renaming another account to this one in other case is refused; an account's own name in
+  // other case is its own.
+  const CreatedUser other = new_user("renamer");
+  EXPECT_EQ(body_of(boss.put(USERS + "/" + other.id, {{"username", text::upper(stem)}}))["message"],
+            "Username already registered");
+  const std::string first_id = first["data"]["id"];
+  EXPECT_EQ(body_of(boss.put(USERS + "/" + first_id, {{"username", text::upper(stem)}}))["success"],
+            true);
 }
 
 TEST(UserRoutesTest, ListFiltersAndRejectsUnknownValues) {

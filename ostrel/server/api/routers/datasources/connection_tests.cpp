@@ -12,8 +12,8 @@
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {
@@ -244,13 +244,25 @@ bool connection_fields_clean(const schemas::TestConnectionRequest& config) {
 
 }  // namespace
 
+std::optional<std::string> connection_fields_refusal(const schemas::TestConnectionRequest& config) {
+  if (!connection_fields_clean(config)) {
+    return "Connection fields may not contain line breaks or NUL characters";
+  }
+  if (lineage::to_string(config.type) == "sqlite") {
+    try {
+      ingestion::core::resolve_local_database(config.database, runtime::data_dir());
+    } catch (const InvalidValue& error) {
+      return std::string(error.what());
+    }
+  }
+  return std::nullopt;
+}
+
 TestResult test_connection_real(const schemas::TestConnectionRequest& config) {
   const Clock::time_point start = Clock::now();
   const std::string type(lineage::to_string(config.type));
-  if (!connection_fields_clean(config)) {
-    return {.success = false,
-            .message = "Connection fields may not contain line breaks or NUL characters",
-            .latency_ms = elapsed_ms(start)};
+  if (auto refusal = connection_fields_refusal(config)) {
+    return {.success = false, .message = std::move(*refusal), .latency_ms = elapsed_ms(start)};
   }
   try {
     return tester_of(type)(config, start);

@@ -48,6 +48,15 @@ void get_datasource(const httplib::Request& req, httplib::Response& res) {
 void create_datasource(const httplib::Request& req, httplib::Response& res) {
   const auto user = ingestion_support::user_with(req, Permission::ASSET_CREATE);
   const auto body = read_body<schemas::DataSourceCreate>(req);
+  if (auto refusal = connection_fields_refusal({.type = body.type,
+                                                .host = body.host,
+                                                .port = body.port,
+                                                .database = body.database,
+                                                .username = body.username,
+                                                .password = body.password,
+                                                .connection_params = body.connection_params})) {
+    return send_failure(res, 400, *refusal);
+  }
   auto record = storage::get_datasource_store().create_datasource(
       {.datasource_id = uuid4(),
        .name = body.name,
@@ -77,6 +86,18 @@ void update_datasource(const httplib::Request& req, httplib::Response& res) {
       stored->connection_params.contains("service_account_info")) {
     (*body.connection_params)["service_account_info"] =
         stored->connection_params["service_account_info"];
+  }
+  // The fields as they will be stored: the body's where given. A stored password was checked
+  // when it came.
+  if (auto refusal = connection_fields_refusal(
+          {.type = stored->type,
+           .host = body.host.value_or(stored->host),
+           .port = body.port.value_or(stored->port),
+           .database = body.database.value_or(stored->database),
+           .username = body.username ? body.username : stored->username,
+           .password = body.password,
+           .connection_params = body.connection_params.value_or(stored->connection_params)})) {
+    return send_failure(res, 400, *refusal);
   }
   auto record = store.update_datasource(id, {.name = body.name,
                                              .host = body.host,

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/data_sources.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 
@@ -50,6 +51,11 @@ struct TestResult {
   std::string message{};
   double latency_ms = 0.0;
 };
+
+// Why a connection's fields are refused before anything is opened (a line break or NUL in a
+// field, a file database outside the data directory); none when they may be used. Creating,
+// changing, testing and synchronising a source ask the same question.
+std::optional<std::string> connection_fields_refusal(const schemas::TestConnectionRequest& config);
 
 // Never throws: every failure of a tester becomes a failed result.
 TestResult test_connection_real(const schemas::TestConnectionRequest& config);

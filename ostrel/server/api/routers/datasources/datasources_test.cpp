@@ -291,6 +291,40 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
   EXPECT_EQ(get_driver_name("nonesuch"), "unknown");
 }
 
+// What a connection test refuses before it opens anything is refused when a source is made or
+// changed too, so no stored source holds it.
+TEST_F(DataSourceRoutes, CreatingOrChangingASourceRefusesWhatItsTestRefuses) {
+  struct Case {
+    Json fields;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "sqlite"}, {"database", "/etc/passwd"}}, "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "../x.db"}}, "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", std::string("a\0b.db", 6)}},
+       "Connection fields may not contain line breaks or NUL characters"},
+      {{{"type", "mysql"}, {"host", "h\nINFO"}, {"database", "d"}},
+       "Connection fields may not contain line breaks or NUL characters"},
+      {{{"type", "postgres"}, {"host", "h"}, {"database", "d"}, {"password", "p\r"}},
+       "Connection fields may not contain line breaks or NUL characters"},
+  };
+  const std::size_t stored = storage::get_datasource_store().list_datasources({.limit = -1}).size();
+  for (const Case& c : cases) {
+    Json body = c.fields;
+    body["name"] = "refused";
+    const Json made = body_of(call("POST", "/api/v1/datasources", editor_, body));
+    EXPECT_EQ(made["code"], 400) << c.fields.dump() << " " << made.dump();
+    EXPECT_EQ(made["message"], c.message) << c.fields.dump();
+  }
+  EXPECT_EQ(storage::get_datasource_store().list_datasources({.limit = -1}).size(), stored);
+
+  const std::string id = create({{"name", "fine"}, {"type", "sqlite"}, {"database", ""}}, editor_);
+  const Json changed =
+      body_of(call("PUT", "/api/v1/datasources/" + id, editor_, {{"database", "/etc/passwd"}}));
+  EXPECT_EQ(changed["message"], "Path outside the data directory") << changed.dump();
+  EXPECT_EQ(body_of(call("GET", "/api/v1/datasources/" + id, editor_))["data"]["database"], "");
+}
+
 TEST_F(DataSourceRoutes, TheClickHouseTestQuotesItsParametersAndShowsOnlyTheErrorClass) {
   httplib::Server fake;
   std::mutex seen_mutex;

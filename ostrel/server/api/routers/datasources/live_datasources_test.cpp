@@ -8,9 +8,9 @@
 #include "ostrel/ingestion/core/testing/live_servers.hpp"
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {

@@ -5,8 +5,8 @@
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
 
 namespace ostrel::server::api::routers::datasources {

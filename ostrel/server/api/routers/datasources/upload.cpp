@@ -10,7 +10,7 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
-#include "ostrel/server/runtime.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::datasources {

@@ -15,7 +15,7 @@ using governance::reply;
 void list_feeds(const httplib::Request& req, httplib::Response& res) {
   admit(req);
   QueryReader query(req);
-  const int limit = query.integer_or("limit", 50, std::pair{1, 200});
+  const int limit = query.page_limit(50);
   query.finish();
   reply(res, "Success", Json(storage::get_feed_store().list_feeds(limit)));
 }

@@ -3,9 +3,9 @@
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/schemas/glossary.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::glossary {
 namespace {

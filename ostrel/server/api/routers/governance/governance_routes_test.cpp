@@ -3,10 +3,10 @@
 
 #include "ostrel/catalog/models/models.hpp"
 #include "ostrel/server/api/routers/governance/governance_test_server.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::governance {
 namespace {
@@ -120,7 +120,7 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
   EXPECT_EQ(envelope(get("/api/v1/tasks?status=DONE"))["data"].size(), 0u);
   EXPECT_EQ(envelope(get("/api/v1/tasks?limit=2"))["data"].size(), 2u);
   EXPECT_EQ(envelope(get("/api/v1/tasks?limit=500"))["data"].size(), 3u);
-  for (const char* query : {"limit=0", "limit=501", "skip=-1", "limit=x"}) {
+  for (const char* query : {"limit=-1", "limit=1001", "skip=-1", "limit=x"}) {
     EXPECT_EQ(get(std::string("/api/v1/tasks?") + query)->status, 422) << query;
   }
   for (const char* body : {"[1]", "\"text\"", ""}) {
@@ -293,7 +293,7 @@ TEST_F(GovernanceRoutes, PoliciesCrudAndTheirBusinessErrors) {
   EXPECT_EQ(envelope(get("/api/v1/auth/policies?policy_type=QUALITY"))["data"].size(), 0u);
   EXPECT_EQ(envelope(get("/api/v1/auth/policies?policy_type=quality"))["data"].size(), 1u);
   EXPECT_EQ(envelope(get("/api/v1/auth/policies/" + id + "/assets"))["data"], Json::array());
-  EXPECT_EQ(post("/api/v1/auth/policies", {{"policy_type", "custom"}})->status, 500);
+  EXPECT_EQ(post("/api/v1/auth/policies", {{"policy_type", "custom"}})->status, 422);
   EXPECT_EQ(envelope(get("/api/v1/auth/policies"))["data"].size(), 1u);
 
   for (const std::string& path : {std::string("/api/v1/auth/policies/nope"),
@@ -417,10 +417,8 @@ TEST_F(GovernanceRoutes, PopularAssetsRankByVersionThenColumnsWithPythonSlices) 
     return out;
   };
   EXPECT_EQ(names(""), (std::vector<std::string>{"v5", "old_v3", "new_v3"}));
-  EXPECT_EQ(names("?limit=-1"), (std::vector<std::string>{"v5", "old_v3"}));
-  EXPECT_EQ(names("?limit=-5"), std::vector<std::string>{});
+  EXPECT_EQ(names("?limit=2"), (std::vector<std::string>{"v5", "old_v3"}));
   EXPECT_EQ(names("?limit=0"), std::vector<std::string>{});
-  EXPECT_EQ(get("/api/v1/insights/popular?limit=51")->status, 422);
   const Json first = envelope(get("/api/v1/insights/popular"))["data"][1];
   EXPECT_EQ(first["column_count"], 2);
   EXPECT_EQ(first["description"], "");
@@ -457,7 +455,7 @@ TEST_F(GovernanceRoutes, DashboardAndInsightsCountTheCatalogue) {
 TEST_F(GovernanceRoutes, FeedsAndSubscriptionsBelongToTheCaller) {
   wipe({"subscriptions", "feed_events"});
   EXPECT_EQ(envelope(get("/api/v1/feeds"))["data"], Json::array());
-  for (const char* query : {"limit=0", "limit=201"}) {
+  for (const char* query : {"limit=-1", "limit=1001"}) {
     EXPECT_EQ(get(std::string("/api/v1/feeds?") + query)->status, 422);
   }
   const Json first = envelope(post("/api/v1/subscriptions", {{"asset_fqn", "db/s.t"}}))["data"];
@@ -475,10 +473,10 @@ TEST_F(GovernanceRoutes, FeedsAndSubscriptionsBelongToTheCaller) {
 TEST_F(GovernanceRoutes, ActivityBoundsAndEmptyHistory) {
   wipe({"snapshot_changes", "snapshot_assets", "metadata_snapshots"});
   EXPECT_EQ(envelope(get("/api/v1/activity?asset_type="))["data"], Json::array());
-  for (const char* query : {"limit=0", "limit=201", "skip=-1"}) {
+  for (const char* query : {"limit=-1", "limit=1001", "skip=-1"}) {
     EXPECT_EQ(get(std::string("/api/v1/activity?") + query)->status, 422) << query;
   }
-  EXPECT_EQ(get("/api/v1/activity?limit=200")->status, 200);
+  EXPECT_EQ(get("/api/v1/activity?limit=1000")->status, 200);
 }
 
 TEST_F(GovernanceRoutes, RoutersMountInOrderAndPolicyPathsReachThePolicyRoutes) {

@@ -94,6 +94,16 @@ const char* expected(FieldKind kind) {
   return "Input is not valid";
 }
 
+// "Input should be 'a', 'b' or 'c'", as a literal's failure reads.
+std::string one_of(const std::vector<std::string_view>& choices) {
+  std::string out = "Input should be ";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
+    out += "'" + std::string(choices[i]) + "'";
+  }
+  return out;
+}
+
 }  // namespace
 
 std::size_t max_text_field_bytes() {
@@ -117,6 +127,13 @@ Json read_object_body(const httplib::Request& req, std::initializer_list<BodyFie
       errors.push_back({.field = field.name,
                         .message = expected(field.kind),
                         .type = "type_error",
+                        .location = {std::string(field.name)}});
+    } else if (!field.choices.empty() && value.is_string() &&
+               std::find(field.choices.begin(), field.choices.end(),
+                         value.get_ref<const std::string&>()) == field.choices.end()) {
+      errors.push_back({.field = field.name,
+                        .message = one_of(field.choices),
+                        .type = "literal_error",
                         .location = {std::string(field.name)}});
     }
   }

@@ -50,6 +50,8 @@ enum class FieldKind { TEXT, TEXT_OR_NULL, INTEGER, TEXT_LIST, OBJECT };
 struct BodyField {
   const char* name;
   FieldKind kind;
+  // A text that must be one of these (the store's column takes no other); empty: any text.
+  std::vector<std::string_view> choices{};
 };
 // The longest text a field of such a body may hold (413 beyond it).
 inline constexpr const char* MAX_TEXT_FIELD_VARIABLE = "OSTREL_MAX_TEXT_FIELD_BYTES";

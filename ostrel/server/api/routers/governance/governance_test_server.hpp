@@ -16,7 +16,6 @@
 #include "ostrel/server/api/main/serve.hpp"
 #include "ostrel/server/auth/core/auth_test_env.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/feed_store/feed_store.hpp"
@@ -27,6 +26,7 @@
 #include "ostrel/storage/task_store/task_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::governance::testing {
 

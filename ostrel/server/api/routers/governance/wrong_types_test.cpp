@@ -1,6 +1,11 @@
 // Every field of every JSON body in the API description, given a value of the wrong type, is
-// answered below 500; a list route's page is at most MAX_PAGE_SIZE records.
+// answered below 500; every list route's page is 0 to MAX_PAGE_SIZE records; stored choices
+// take only their values.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "ostrel/server/api/routers/governance/governance_test_server.hpp"
 
@@ -77,32 +82,61 @@ TEST_F(WrongTypes, EveryBodyFieldOfAnotherTypeIsAClientError) {
   EXPECT_GT(sent, 100);
 }
 
-TEST_F(WrongTypes, AListPageHasAMaximumSize) {
+// The GET paths whose description declares a "limit" query parameter, path slots filled in.
+std::set<std::string> paths_taking_a_limit(const Json& description) {
+  std::set<std::string> out;
+  for (const auto& [path, operations] : description["paths"].items()) {
+    if (!operations.contains("get")) continue;
+    for (const Json& parameter : operations["get"].value("parameters", Json::array())) {
+      if (parameter["in"] == "query" && parameter["name"] == "limit") out.insert(filled(path));
+    }
+  }
+  return out;
+}
+
+TEST_F(WrongTypes, EveryListRouteTakesALimitOfZeroToAThousand) {
   storage::UserStore& users = storage::get_user_store();
   if (!users.get_user(ADMIN_ID)) {
     users.create_user(ADMIN_ID, "types-admin", "types@example.com", "x", catalog::Role::ADMIN);
   }
   const httplib::Headers admin = {
       {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", ADMIN_ID}})}};
-  const char* lists[] = {"/api/v1/teams",
-                         "/api/v1/auth/audit-log",
-                         "/api/v1/auth/users",
-                         "/api/v1/auth/assets",
-                         "/api/v1/metadata-snapshots",
-                         "/api/v1/pipelines",
-                         "/api/v1/pipelines/none/runs",
-                         "/api/v1/auth/policies",
-                         "/api/v1/datasources",
-                         "/api/v1/lineage/snapshots"};
-  for (const char* list : lists) {
-    for (const char* limit : {"-1", "100000", "1001"}) {
-      const auto res = client().Get(std::string(list) + "?limit=" + limit, admin);
+  const auto lists = paths_taking_a_limit(Json::parse(client().Get("/openapi.json")->body));
+  for (const char* list :
+       {"/api/v1/teams", "/api/v1/auth/audit-log", "/api/v1/auth/users", "/api/v1/auth/assets",
+        "/api/v1/metadata-snapshots", "/api/v1/pipelines", "/api/v1/pipelines/none/runs",
+        "/api/v1/auth/policies", "/api/v1/datasources", "/api/v1/lineage/snapshots",
+        "/api/v1/activity", "/api/v1/feeds", "/api/v1/tasks", "/api/v1/insights/popular",
+        "/api/v1/insights/users"}) {
+    EXPECT_TRUE(lists.count(list)) << list << " declares no limit";
+  }
+  for (const std::string& list : lists) {
+    for (const char* limit : {"-1", "100000", "1001", "x"}) {
+      const auto res = client().Get(list + "?limit=" + limit, admin);
       ASSERT_TRUE(res);
       EXPECT_EQ(res->status, 422) << list << " limit " << limit;
     }
-    const auto res = client().Get(std::string(list) + "?limit=1000", admin);
-    EXPECT_LT(res->status, 300) << list << " " << res->body;
+    for (const char* limit : {"0", "1000"}) {
+      const auto res = client().Get(list + "?limit=" + limit, admin);
+      EXPECT_LT(res->status, 300) << list << " limit " << limit << " " << res->body;
+    }
   }
+}
+
+TEST_F(WrongTypes, APolicysTypeAndStatusAreOneOfTheirValues) {
+  for (const auto& [field, value] : std::vector<std::pair<std::string, std::string>>{
+           {"policy_type", "bogus"}, {"policy_type", ""}, {"status", "bogus"}, {"status", ""}}) {
+    Json body = {{"name", "p"}, {"policy_type", "quality"}, {"status", "active"}};
+    body[field] = value;
+    const auto res = post("/api/v1/auth/policies", body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422) << field << "=" << value << " " << res->body;
+    EXPECT_NE(res->body.find(field == "status" ? "'draft'" : "'retention'"), std::string::npos)
+        << res->body;
+  }
+  const auto made = post("/api/v1/auth/policies",
+                         {{"name", "p"}, {"policy_type", "retention"}, {"status", "draft"}});
+  EXPECT_EQ(envelope(made)["success"], true) << made->body;
 }
 
 }  // namespace

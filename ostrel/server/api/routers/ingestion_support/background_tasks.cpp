@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support {
 namespace {

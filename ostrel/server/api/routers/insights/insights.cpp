@@ -80,7 +80,7 @@ Json popular_entry(const catalog::DataAsset& asset, std::size_t column_count) {
 
 int read_limit(const httplib::Request& req) {
   QueryReader query(req);
-  const int limit = query.integer_or("limit", 10, std::pair{INT32_MIN, 50});
+  const int limit = query.page_limit(10);
   query.finish();
   return limit;
 }

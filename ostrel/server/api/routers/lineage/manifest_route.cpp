@@ -5,7 +5,7 @@
 #include "ostrel/server/api/routers/lineage/traversal.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {

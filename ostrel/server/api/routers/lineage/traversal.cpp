@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "ostrel/server/api/schemas/envelope.hpp"
-#include "ostrel/server/runtime.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {

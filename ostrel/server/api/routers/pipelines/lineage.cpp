@@ -6,12 +6,12 @@
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/lineage_snapshot_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::pipelines {

@@ -9,8 +9,8 @@
 #include "ostrel/catalog/models/data_source_type.hpp"
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routing/router.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 

@@ -16,10 +16,10 @@
 #include "ostrel/server/api/routers/projects.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/lineage_snapshot_store.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {

@@ -5,11 +5,11 @@
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/pipeline_store/pipeline_store.hpp"
 #include "ostrel/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {

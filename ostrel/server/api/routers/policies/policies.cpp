@@ -3,10 +3,10 @@
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::policies {
 namespace {
@@ -17,12 +17,15 @@ using governance::reply;
 using governance::reply_failure;
 
 constexpr std::string_view NOT_FOUND = "Policy not found";
+// The values the policy table's columns take.
+const std::vector<std::string_view> POLICY_TYPES = {"quality", "governance", "retention", "access"};
+const std::vector<std::string_view> POLICY_STATUSES = {"active", "inactive", "draft"};
 
 Json read_policy_body(const httplib::Request& req) {
   return governance::read_object_body(req, {{"name", FieldKind::TEXT},
                                             {"description", FieldKind::TEXT},
-                                            {"policy_type", FieldKind::TEXT},
-                                            {"status", FieldKind::TEXT},
+                                            {"policy_type", FieldKind::TEXT, POLICY_TYPES},
+                                            {"status", FieldKind::TEXT, POLICY_STATUSES},
                                             {"target_type", FieldKind::TEXT},
                                             {"target_domain", FieldKind::TEXT},
                                             {"target_tags", FieldKind::TEXT_LIST},

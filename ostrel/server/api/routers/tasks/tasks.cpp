@@ -26,7 +26,7 @@ void list_tasks(const httplib::Request& req, httplib::Response& res) {
   admit(req);
   QueryReader query(req);
   const std::optional<std::string> status = query.text("status");
-  const int limit = query.integer_or("limit", 100, std::pair{1, 500});
+  const int limit = query.page_limit(100);
   const int skip = query.integer_or("skip", 0, std::pair{0, INT32_MAX});
   query.finish();
   const auto tasks =

@@ -298,12 +298,27 @@ void BodyRun::declared_variables(std::string_view declare_section) {
     std::string name = text::lower(m.group(1));
     if (name.empty()) continue;
     const std::string data_type = strip_trailing(m.group(2), ';');
-    constexpr std::string_view kRowtype = "%rowtype";
-    if (text::lower(data_type).ends_with(kRowtype)) {
-      rowtype_records_.emplace_back(name, data_type.substr(0, data_type.size() - kRowtype.size()));
-    }
     add_local_variable(name, data_type);
   }
+  // Parameters and variables of a table's row type read its columns.
+  for (auto record = out_.pkg_vars_out.rbegin(); record != out_.pkg_vars_out.rend(); ++record) {
+    if (record->subprogram != proc_fqn_) break;
+    if (!record->name || !record->data_type) continue;
+    if (std::optional<std::string> table = row_table(*record->data_type)) {
+      rowtype_records_.emplace_back(text::lower(*record->name), std::move(*table));
+    }
+  }
+}
+
+std::optional<std::string> BodyRun::row_table(std::string_view data_type) const {
+  const std::string type = strip(data_type);
+  constexpr std::string_view kRowtype = "%rowtype";
+  if (text::lower(type).ends_with(kRowtype)) return type.substr(0, type.size() - kRowtype.size());
+  if (!script_.created_tables.empty() &&
+      script_.created_tables.contains(text::lower(strip(type, "\"")))) {
+    return type;
+  }
+  return std::nullopt;
 }
 
 void BodyRun::cursor_definitions(std::string_view declare_section, std::string_view exec_section) {

@@ -33,6 +33,9 @@ class BodyRun {
  private:
   // body_declarations.cpp
   void declared_variables(std::string_view declare_section);
+  // The table whose row a variable of `data_type` holds: t of t%ROWTYPE, or a table the script
+  // creates.
+  std::optional<std::string> row_table(std::string_view data_type) const;
   void cursor_definitions(std::string_view declare_section, std::string_view exec_section);
   void cursor_definition(const std::string& cursor, const std::string& query,
                          const std::optional<std::string>& param_text);
@@ -61,12 +64,22 @@ class BodyRun {
   // body_statements.cpp; each gives true when it ends the statement.
   bool pass_on_ddl(const std::string& stmt);
   bool return_query(const std::string& stmt);
+  // The result columns of a SETOF function that RETURN QUERY `query` gives; none for another
+  // function or a query of a star.
+  std::vector<std::string> setof_columns(const std::string& query);
   void return_value(const std::string& stmt);
   bool conditional_dml(const std::string& stmt, bool is_cond);
   void dml_statement(const std::string& stmt, bool is_cond);
   void call_edges(const std::string& stmt);
   // The statement added last runs under the branch or handler being read.
   void record_conditional();
+  // SELECT ... INTO variables of the routine: the edges into them; false when a target is no
+  // variable of it.
+  bool select_into_variables(const std::string& dml);
+  // The targets a query filling the row variable `row` writes: `row.item` for each named item
+  // of its list, or the row itself for a star (whose single table then gives its fields).
+  std::vector<std::string> row_fields_filled(const std::string& dml, const std::string& row);
+  bool is_row_variable(const std::string& name);
 
   const std::set<std::string>& known_names();
   void add_local_variable(const std::string& name, const std::string& data_type);

@@ -28,6 +28,11 @@ const Regex& query_loop_re() {
   return re;
 }
 
+const Regex& into_strict_re() {
+  static const Regex re(R"(\bINTO\s+STRICT\s+)", RE_IGNORECASE);
+  return re;
+}
+
 const Regex& select_start_re() {
   static const Regex re(R"(^\s*SELECT\b)", RE_IGNORECASE);
   return re;
@@ -174,21 +179,59 @@ bool contains_word_ignoring_case(std::string_view text, std::string_view lower_n
   return false;
 }
 
-// The leaves of a two-operand tree are all literals.
-bool folds_from_literals(const sqlkit::Expr* node) {
+// The text literals joined by two-operand operators spell, left to right; a CASE (in
+// parentheses or not) whose branches all spell a text gives its longest branch, the fullest
+// query. None when any piece is something else.
+std::optional<std::string> spelled_text(const sqlkit::Expr* node, int depth = 0) {
+  if (node == nullptr || depth > 16) return std::nullopt;
+  std::string spelled;
   std::vector<const sqlkit::Expr*> pending{node};
   while (!pending.empty()) {
     const sqlkit::Expr* current = pending.back();
     pending.pop_back();
-    if (current == nullptr) return false;
+    if (current == nullptr) return std::nullopt;
     if (current->is(exp::Binary)) {
-      pending.push_back(current->this_());
       pending.push_back(current->expression());
-    } else if (!current->is(exp::Literal)) {
-      return false;
+      pending.push_back(current->this_());
+    } else if (current->is(exp::Paren)) {
+      pending.push_back(current->this_());
+    } else if (current->is(exp::Literal) || current->is(exp::RawString)) {
+      // 'text' and $tag$text$tag$ alike.
+      spelled += text::strip(current->text(key::this_), "'\"");
+    } else if (current->is(exp::Case)) {
+      std::vector<const sqlkit::Expr*> branches;
+      for (const sqlkit::Expr* when : current->find_arg(key::ifs).list()) {
+        branches.push_back(when != nullptr ? when->find_arg(key::true_).node() : nullptr);
+      }
+      if (const sqlkit::Expr* otherwise = current->find_arg(key::default_).node())
+        branches.push_back(otherwise);
+      std::optional<std::string> longest;
+      for (const sqlkit::Expr* branch : branches) {
+        std::optional<std::string> text_of = spelled_text(branch, depth + 1);
+        if (!text_of) return std::nullopt;
+        if (!longest || text_of->size() > longest->size()) longest = std::move(text_of);
+      }
+      if (!longest) return std::nullopt;
+      spelled += *longest;
+    } else {
+      return std::nullopt;
     }
   }
-  return true;
+  return spelled;
+}
+
+// `$n` of an executed text read as the n-th USING argument.
+std::string with_using_arguments(std::string text_in, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return text_in;
+  return substitute_dollar_params(text_in, &arguments);
+}
+
+// Whether a PERFORM's select list calls a function: one that does may pass arguments on.
+bool performs_a_call(std::string_view stmt) {
+  static const Regex call(R"([\w$]\s*\()");
+  const std::string masked = sp::blank_quoted(stmt);
+  const std::string_view list = std::string_view(masked).substr(0, outer_word_at(masked, "FROM"));
+  return call.search(list).has_value();
 }
 
 }  // namespace
@@ -200,16 +243,16 @@ void BodyRun::statement_loop(std::string_view exec_section) {
     stmt = strip(strip_line_comments(stmt));
     if (stmt.empty()) continue;
     // PERFORM runs a query for its effects: read as the SELECT it stands for, so that the
-    // routines it calls take their arguments.
+    // routines it calls take their arguments. One that calls none of the script's routines only
+    // looks (PERFORM 1 FROM t WHERE ...; IF FOUND): it gives no result.
     if (starts_with_ci(stmt, "PERFORM") && stmt.size() > 7 &&
         std::isspace(static_cast<unsigned char>(stmt[7])) != 0) {
+      if (!performs_a_call(stmt)) continue;
       stmt = "SELECT" + stmt.substr(7);
     }
     const std::string upper = ascii_upper(stmt);
     if (text::starts_with(upper, "SELECT ") || upper.find(" SELECT ") != std::string::npos) {
-      const std::size_t strict = upper.find(" INTO STRICT ");
-      if (strict != std::string::npos)
-        stmt = stmt.substr(0, strict) + " INTO " + stmt.substr(strict + 13);
+      if (upper.find("STRICT") != std::string::npos) stmt = into_strict_re().sub("INTO ", stmt);
       stmt = select_list_before_into(stmt);
     }
     track_record_loops(stmt);
@@ -387,11 +430,22 @@ bool BodyRun::declare_statement(const std::string& stmt) {
 std::string executed_literal(std::string_view stmt) {
   const auto m = execute_re().match(stmt);
   if (!m) return "";
-  const std::string dynamic = strip(m->group(1));
-  if (into_or_using_re().search(sp::blank_quoted(dynamic))) return "";
+  std::string dynamic = strip(m->group(1));
+  std::vector<std::string> arguments;
+  if (const auto word = into_or_using_re().search(sp::blank_quoted(dynamic))) {
+    if (!starts_with_ci(word->group(0), "USING")) return "";
+    const std::string rest = dynamic.substr(static_cast<std::size_t>(word->end()));
+    if (into_or_using_re().search(sp::blank_quoted(rest))) return "";
+    for (const std::string& argument : split_params(rest)) {
+      arguments.push_back(strip(argument));
+    }
+    dynamic = strip(dynamic.substr(0, static_cast<std::size_t>(word->start())));
+  }
   std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(dynamic);
-  if (!parsed || !folds_from_literals(root_of(*parsed))) return "";
-  return strip_trailing(sp::fold_concat(root_of(*parsed), {}), ';');
+  if (!parsed) return "";
+  const std::optional<std::string> spelled = spelled_text(root_of(*parsed));
+  if (!spelled) return "";
+  return strip_trailing(with_using_arguments(*spelled, arguments), ';');
 }
 
 bool BodyRun::literal_execute(const std::string& stmt) {

@@ -71,10 +71,23 @@ bool BodyRun::return_query(const std::string& stmt) {
   if (out_.returns_table_cols != nullptr && !out_.returns_table_cols->empty()) {
     add_extra_statement("INSERT INTO " + proc_fqn_ + "(" +
                         text::join(*out_.returns_table_cols, ", ") + ") " + query);
+  } else if (std::vector<std::string> columns = setof_columns(query); !columns.empty()) {
+    add_extra_statement("INSERT INTO " + proc_fqn_ + "(" + text::join(columns, ", ") + ") " +
+                        query);
   } else {
     add_extra_statement(query);
   }
   return true;
+}
+
+std::vector<std::string> BodyRun::setof_columns(const std::string& query) {
+  if (!out_.returns_setof) return {};
+  std::vector<std::string> columns = select_item_names(query);
+  if (std::find(columns.begin(), columns.end(), "*") != columns.end()) return {};
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].empty()) columns[i] = "_col" + std::to_string(i + 1);
+  }
+  return columns;
 }
 
 void BodyRun::return_value(const std::string& stmt) {
@@ -133,18 +146,7 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
   const std::string dml =
       substitute_records(trimmed_statement(std::string_view(stmt).substr(dml_at)));
   if (dml.empty()) return true;
-  const std::vector<std::string> into = detect_select_into_vars(dml);
-  const std::set<std::string>& known = known_names();
-  const bool into_known =
-      !into.empty() && std::all_of(into.begin(), into.end(),
-                                   [&](const auto& n) { return known.count(text::lower(n)) > 0; });
-  if (into_known) {
-    for (const protocol::VariableEdge& edge :
-         build_select_into_edges(dml, proc_fqn_, into, &known)) {
-      out_.pkg_edges_out.push_back(edge);
-    }
-    return true;
-  }
+  if (select_into_variables(dml)) return true;
   add_extra_statement(dml);
   record_conditional();
   return true;
@@ -152,21 +154,59 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
 
 void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
   if (!pg_dml_re().match(stmt) || starts_with_ci(stmt, "CALL")) return;
-  const std::vector<std::string> into = detect_select_into_vars(stmt);
+  if (select_into_variables(stmt)) return;
+  const std::string passed = substitute_records(stmt);
+  add_extra_statement(passed);
+  if (is_cond) record_conditional();
+}
+
+bool BodyRun::select_into_variables(const std::string& dml) {
+  const std::vector<std::string> into = detect_select_into_vars(dml);
   const std::set<std::string>& known = known_names();
   const bool into_known =
       !into.empty() && std::all_of(into.begin(), into.end(),
                                    [&](const auto& n) { return known.count(text::lower(n)) > 0; });
-  if (into_known) {
-    for (const protocol::VariableEdge& edge :
-         build_select_into_edges(stmt, proc_fqn_, into, &known)) {
-      out_.pkg_edges_out.push_back(edge);
-    }
-    return;
+  if (!into_known) return false;
+  std::vector<std::string> targets = into;
+  if (into.size() == 1 && is_row_variable(text::lower(into.front()))) {
+    targets = row_fields_filled(dml, text::lower(into.front()));
   }
-  const std::string passed = substitute_records(stmt);
-  add_extra_statement(passed);
-  if (is_cond) record_conditional();
+  for (const protocol::VariableEdge& edge :
+       build_select_into_edges(dml, proc_fqn_, targets, &known)) {
+    out_.pkg_edges_out.push_back(edge);
+  }
+  return true;
+}
+
+std::vector<std::string> BodyRun::row_fields_filled(const std::string& dml,
+                                                    const std::string& row) {
+  const std::vector<std::string> names = select_item_names(dml);
+  if (names.size() == 1 && names.front() == "*") {
+    // The row of one table: its fields are that table's columns from here on.
+    const std::string table = single_from_table(dml);
+    if (!table.empty()) {
+      std::erase_if(rowtype_records_, [&](const auto& record) { return record.first == row; });
+      rowtype_records_.emplace_back(row, table);
+    }
+    return {row};
+  }
+  if (names.empty() || std::find(names.begin(), names.end(), "") != names.end()) return {row};
+  std::vector<std::string> fields;
+  for (const std::string& name : names) {
+    fields.push_back(row + "." + name);
+    if (!known_names().count(fields.back())) add_local_variable(fields.back(), "");
+  }
+  return fields;
+}
+
+bool BodyRun::is_row_variable(const std::string& name) {
+  // The routine's own records are the last ones.
+  for (auto record = out_.pkg_vars_out.rbegin(); record != out_.pkg_vars_out.rend(); ++record) {
+    if (record->subprogram != proc_fqn_) break;
+    if (record->name && text::lower(*record->name) == name)
+      return is_row_type(record->data_type.value_or(""));
+  }
+  return false;
 }
 
 void BodyRun::record_conditional() {

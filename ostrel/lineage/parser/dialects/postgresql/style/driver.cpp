@@ -97,8 +97,8 @@ std::vector<RoutineHeader> merged_records(std::string_view sql, std::set<long>& 
   return kept;
 }
 
-std::optional<std::vector<std::string>> returns_table_columns(std::string_view sql,
-                                                              const RoutineHeader& header) {
+// The routine's text before its body.
+std::string_view header_text_of(std::string_view sql, const RoutineHeader& header) {
   const long stop = header.dd_start >= 0     ? header.dd_start
                     : header.body_start >= 0 ? header.body_start
                                              : header.end;
@@ -106,7 +106,17 @@ std::optional<std::vector<std::string>> returns_table_columns(std::string_view s
       std::min<std::size_t>(static_cast<std::size_t>(header.start), sql.size());
   const std::size_t to =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(stop, header.start)), sql.size());
-  const std::string_view header_text = sql.substr(from, to - from);
+  return sql.substr(from, to - from);
+}
+
+bool returns_setof(std::string_view header_text) {
+  static const Regex setof(R"(\bRETURNS\s+SETOF\b)", RE_IGNORECASE);
+  return setof.search(header_text).has_value();
+}
+
+std::optional<std::vector<std::string>> returns_table_columns(std::string_view sql,
+                                                              const RoutineHeader& header) {
+  const std::string_view header_text = header_text_of(sql, header);
   if (is_blank(header_text)) return std::nullopt;
   try {
     const sqlkit::ParseResult parsed = pg_parse_one(header_text);
@@ -315,7 +325,9 @@ std::string routine_fragment(std::string_view sql, const RoutineHeader& header) 
 const std::vector<std::string>* trigger_tables_of(const TriggerTables& tables,
                                                   const std::string& function) {
   if (tables.empty()) return nullptr;
-  const std::string name = text::lower(function);
+  // The trigger's table is filed under the unquoted name.
+  std::string name = text::lower(function);
+  std::erase(name, '"');
   auto found = tables.find(name);
   if (found == tables.end()) found = tables.find(name.substr(name.rfind('.') + 1));
   return found != tables.end() ? &found->second : nullptr;
@@ -354,6 +366,7 @@ std::string process_pg_procedures(std::string_view sql,
   const TransitionTables transition_tables = read_transition_tables(sql);
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
+  script.created_tables = read_created_tables(sql);
   std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
     const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
@@ -396,8 +409,8 @@ std::string process_pg_procedures(std::string_view sql,
         for (const PgParam& param : params) names.push_back(param.name);
         // A comment between statements is no part of the statement after it: an IF behind
         // one still opens its block.
-        std::string body = substitute_dollar_params(preprocess::strip_comments(header.body_text),
-                                                    names.empty() ? nullptr : &names);
+        std::string body = substitute_aliases(substitute_dollar_params(
+            preprocess::strip_comments(header.body_text), names.empty() ? nullptr : &names));
         // A function that triggers of several tables run reads each table's rows in turn.
         std::vector<std::string> bodies = {body};
         if (const std::vector<std::string>* fired_on =
@@ -416,6 +429,8 @@ std::string process_pg_procedures(std::string_view sql,
                                     extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, statement_facts};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
+        outputs.returns_setof =
+            header.kind == "FUNCTION" && returns_setof(header_text_of(sql, header));
         outputs.callee_params_map = &callee_params_map;
         outputs.extra_ast_nodes = extra_ast_nodes;
         outputs.script = &script;

@@ -127,4 +127,22 @@ std::string substitute_dollar_params(std::string_view stmt_text,
   return out;
 }
 
+std::string substitute_aliases(std::string_view body) {
+  std::string out(body);
+  if (ascii_upper(out).find("ALIAS") == std::string::npos) return out;
+  static const Regex alias_declaration(R"(\b(\w+)\s+ALIAS\s+FOR\s+(\$\d+|\w+)\s*;)", RE_IGNORECASE);
+  std::vector<std::pair<std::string, std::string>> aliases;
+  out = alias_declaration.sub(
+      [&](const Match& m) {
+        aliases.emplace_back(m.group(1), m.group(2));
+        return std::string();
+      },
+      out);
+  for (const auto& [alias, name] : aliases) {
+    const Regex use(R"((?<![\w$."]))" + regex_escape(alias) + R"(\b)", RE_IGNORECASE);
+    out = use.sub([&](const Match&) { return name; }, out);
+  }
+  return out;
+}
+
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -25,7 +25,8 @@ std::string read_routine_name(const Tokens& tokens, std::size_t& k) {
   while (k < tokens.size()) {
     const TT type = tokens[k].token_type;
     if (type == TT::L_PAREN || type == TT::SEMICOLON) break;
-    if (type != TT::VAR) {
+    // A quoted name ("copy_cols") names the routine as the bare one does.
+    if (type != TT::VAR && type != TT::IDENTIFIER) {
       ++k;
       continue;
     }

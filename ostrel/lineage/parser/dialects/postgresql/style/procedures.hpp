@@ -66,6 +66,9 @@ std::vector<PgParam> parse_pg_params(std::string_view param_text);
 // $1, $2, ... replaced by the names (highest number first, so $1 never eats $12).
 std::string substitute_dollar_params(std::string_view stmt_text,
                                      const std::vector<std::string>* param_names = nullptr);
+// `name ALIAS FOR $n` (or for a parameter's name) declared away and each use of the name read as
+// what it stands for.
+std::string substitute_aliases(std::string_view body);
 
 // --- trigger functions
 // Lower-cased function name, with its schema and without, -> the tables its triggers fire on,
@@ -93,9 +96,19 @@ std::vector<protocol::VariableEdge> build_select_into_edges(
     const std::set<std::string>* known_var_names = nullptr);
 // `SELECT INTO v, w a, b FROM t` as `SELECT a, b INTO v, w FROM t`; any other text unchanged.
 std::string select_list_before_into(std::string_view stmt_text);
+// Where the upper-case `word` first stands outside parentheses and quotes, or the end of the
+// text.
+std::size_t outer_word_at(std::string_view text, std::string_view word);
 std::string extract_from_table_fqn(std::string_view stmt_text);
 std::string extract_where_from_stmt(std::string_view stmt_text);
 std::vector<std::string> detect_select_into_vars(std::string_view stmt_text);
+// RECORD, t%ROWTYPE and a type of the user's (a table's or a composite type's name).
+bool is_row_type(std::string_view data_type);
+// The output names of a query's select list ("*" for a star, "" for an unnamed item); none
+// when it cannot be read.
+std::vector<std::string> select_item_names(std::string_view query);
+// The table of a FROM that names one table and nothing else; "" otherwise.
+std::string single_from_table(std::string_view query);
 std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node);
 
 // --- body processor
@@ -125,7 +138,13 @@ struct PgScriptState {
   int inline_cursors = 0;
   // Where those cursors go (nested blocks included); none makes none.
   protocol::OwnedNodes* loop_cursor_nodes = nullptr;
+  // Lower-cased names of the tables the script creates, with their schema and without: a
+  // variable or parameter of one of these types is a row of that table.
+  std::set<std::string> created_tables;
 };
+
+// The tables a script creates (see PgScriptState::created_tables).
+std::set<std::string> read_created_tables(std::string_view sql);
 
 // The lists one routine's body is described into; nested blocks share them.
 struct PgBodyOutputs {
@@ -136,6 +155,8 @@ struct PgBodyOutputs {
   std::vector<protocol::StatementFacts>& statement_facts;
   // RETURNS TABLE columns of the routine, or none.
   const std::vector<std::string>* returns_table_cols = nullptr;
+  // RETURNS SETOF: the rows RETURN QUERY gives are the result, their columns its columns.
+  bool returns_setof = false;
   const CalleeParamsMap* callee_params_map = nullptr;
   // Cursor declarations and FETCHes become nodes here; none makes none (nested blocks).
   protocol::OwnedNodes* extra_ast_nodes = nullptr;

@@ -11,6 +11,7 @@
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tree/data_types.hpp"
 
 namespace ostrel::lineage::parser::styles::pgpl {
 
@@ -64,20 +65,7 @@ const Regex& leading_into_re() {
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-// Where the word FROM stands outside parentheses and quotes, or the end of the text.
-std::size_t outer_from_at(std::string_view text_in) {
-  const std::string masked = ascii_upper(scanning::blank_quoted(text_in));
-  int depth = 0;
-  for (std::size_t i = 0; i < masked.size(); ++i) {
-    if (masked[i] == '(') ++depth;
-    if (masked[i] == ')') --depth;
-    if (depth != 0 || masked.compare(i, 4, "FROM") != 0) continue;
-    const bool starts = i == 0 || !is_word_char(masked[i - 1]);
-    const bool ends = i + 4 == masked.size() || !is_word_char(masked[i + 4]);
-    if (starts && ends) return i;
-  }
-  return text_in.size();
-}
+std::size_t outer_from_at(std::string_view text_in) { return outer_word_at(text_in, "FROM"); }
 
 std::string unquoted_lower(std::string_view name) { return text::lower(strip(name, "\"")); }
 
@@ -90,6 +78,10 @@ struct Qualifier {
     if (!qualifier.empty()) {
       const auto found = by_alias.find(qualifier);
       if (found != by_alias.end()) return found->second;
+      // A table the statement names elsewhere (a trigger's row read as its table).
+      const std::string schema(column->text(key::db));
+      return schema.empty() ? std::string(column->text(key::table))
+                            : schema + "." + std::string(column->text(key::table));
     }
     return from_table;
   }
@@ -97,7 +89,8 @@ struct Qualifier {
 
 Qualifier read_tables(std::string_view stmt) {
   Qualifier q;
-  q.from_table = extract_from_table_fqn(stmt);
+  // The statement's own FROM, not one of extract(year FROM d) or a subquery.
+  q.from_table = extract_from_table_fqn(stmt.substr(outer_from_at(stmt)));
   for (const Match& m : table_alias_re().finditer(stmt)) {
     const std::string table = m.group(1);
     const std::string last = text::lower(strip(
@@ -117,7 +110,9 @@ struct SelectIntoRun {
 
   std::string qualify(const sqlkit::Expr* column) const {
     const std::string name = text::lower(column->name());
-    if (known.count(name)) return std::string(proc_fqn) + "." + name;
+    // A bare name is the routine's variable; a qualified one is a table's column.
+    if (column->text(key::table).empty() && known.count(name))
+      return std::string(proc_fqn) + "." + name;
     const std::string table = tables.table_of(column);
     if (!table.empty()) return table + "." + name;
     return std::string(proc_fqn) + "." + name;
@@ -187,6 +182,20 @@ struct SelectIntoRun {
 
 }  // namespace
 
+std::size_t outer_word_at(std::string_view text_in, std::string_view word) {
+  const std::string masked = ascii_upper(scanning::blank_quoted(text_in));
+  int depth = 0;
+  for (std::size_t i = 0; i < masked.size(); ++i) {
+    if (masked[i] == '(') ++depth;
+    if (masked[i] == ')') --depth;
+    if (depth != 0 || masked.compare(i, word.size(), word) != 0) continue;
+    const bool starts = i == 0 || !is_word_char(masked[i - 1]);
+    const bool ends = i + word.size() == masked.size() || !is_word_char(masked[i + word.size()]);
+    if (starts && ends) return i;
+  }
+  return text_in.size();
+}
+
 std::string select_list_before_into(std::string_view stmt_text) {
   const auto m = leading_into_re().match(stmt_text);
   if (!m) return std::string(stmt_text);
@@ -197,6 +206,41 @@ std::string select_list_before_into(std::string_view stmt_text) {
   std::string out = "SELECT " + select_list + " INTO " + m->group(1);
   if (from < rest.size()) out += " " + std::string(rest.substr(from));
   return out;
+}
+
+bool is_row_type(std::string_view data_type) {
+  const std::string type = text::lower(strip(data_type));
+  if (type == "record" || type.ends_with("%rowtype")) return true;
+  if (type.empty() || type.find('%') != std::string::npos) return false;
+  std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one("CAST(NULL AS " + type + ")");
+  const sqlkit::Expr* cast = parsed ? root_of(*parsed) : nullptr;
+  const sqlkit::Expr* to = cast != nullptr ? cast->find_arg(key::to).node() : nullptr;
+  return to != nullptr && to->is(exp::DataType) &&
+         to->find_arg(key::this_).text() == sqlkit::dtype::USERDEFINED;
+}
+
+std::vector<std::string> select_item_names(std::string_view query) {
+  std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(query);
+  const sqlkit::Expr* root = parsed ? root_of(*parsed) : nullptr;
+  if (root == nullptr || !root->is(exp::Select)) return {};
+  std::vector<std::string> names;
+  for (const sqlkit::Expr* item : root->expressions()) {
+    const bool named = item->is(exp::Alias) || item->is(exp::Column);
+    names.push_back(item->is(exp::Star) ? "*" : named ? text::lower(item->alias_or_name()) : "");
+  }
+  return names;
+}
+
+std::string single_from_table(std::string_view query) {
+  std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(query);
+  const sqlkit::Expr* root = parsed ? root_of(*parsed) : nullptr;
+  if (root == nullptr || !root->is(exp::Select) || !root->find_arg(key::joins).list().empty())
+    return "";
+  const sqlkit::Expr* from = root->find_arg(key::from_).node();
+  if (from == nullptr || from->this_() == nullptr || !from->this_()->is(exp::Table) ||
+      !from->expressions().empty())
+    return "";
+  return extract_from_table_fqn(query.substr(outer_from_at(query)));
 }
 
 std::string extract_from_table_fqn(std::string_view stmt_text) {
@@ -221,13 +265,12 @@ std::vector<protocol::VariableEdge> build_select_into_edges(
     std::string_view stmt_text, std::string_view proc_fqn,
     const std::vector<std::string>& into_vars, const std::set<std::string>* known_var_names) {
   std::vector<protocol::VariableEdge> edges;
-  const std::string upper = ascii_upper(stmt_text);
-  const std::size_t into = upper.rfind(" INTO ");
-  if (into == std::string::npos || into < 6) return edges;
+  // INTO and FROM of the statement itself, not of a subquery or of extract(year FROM d).
+  const std::size_t into = outer_word_at(stmt_text, "INTO");
+  if (into >= stmt_text.size() || into < 6) return edges;
   std::string select_text = strip(stmt_text.substr(6, into - 6));
   if (select_text.empty()) return edges;
-  const std::size_t from = ascii_upper(select_text).rfind(" FROM ");
-  if (from != std::string::npos) select_text = select_text.substr(0, from);
+  select_text = text::rstrip(select_text.substr(0, outer_from_at(select_text)));
   const Qualifier tables = read_tables(stmt_text);
   static const std::set<std::string> kNoNames;
   const std::set<std::string>& known = known_var_names != nullptr ? *known_var_names : kNoNames;

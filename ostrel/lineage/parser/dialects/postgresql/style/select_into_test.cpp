@@ -102,8 +102,14 @@ TEST(PgplSelectIntoEdges, ValueRecords) {
       {"SELECT c.name INTO v FROM orders o JOIN customers c ON c.id = o.cid",
        {"v"},
        R"J([{"src_fqn": "customers.name", "tgt_fqn": "s.f.v"}])J"},
-      {"SELECT a\nINTO x FROM t", {"x"}, "[]"},
-      {"SELECT extract(year FROM d) INTO y FROM t", {"y"}, "[]"},
+      // INTO on a line of its own; a FROM inside the select list is no end of it.
+      {"SELECT a\nINTO x FROM t", {"x"}, R"J([{"src_fqn": "t.a", "tgt_fqn": "s.f.x"}])J"},
+      {"SELECT extract(year FROM d) INTO y FROM t",
+       {"y"},
+       R"J([{"src_fqn": "t.d", "tgt_fqn": "s.f.y"}])J"},
+      {"SELECT (SELECT max(u.n) FROM u), b INTO y, z\nFROM t",
+       {"y", "z"},
+       R"J([{"src_fqn": "u.n", "tgt_fqn": "s.f.y"}, {"src_fqn": "t.b", "tgt_fqn": "s.f.z"}])J"},
       {"SELECT a INTO x FROM t", {}, "[]"},
   };
   for (const Case& c : cases) EXPECT_EQ(edges(c.stmt, c.into), Json::parse(c.expected)) << c.stmt;
@@ -136,6 +142,25 @@ TEST(PgplSelectIntoEdges, IntoAheadOfTheSelectListMovesBehindIt) {
   };
   for (const auto& [written, moved] : cases) {
     EXPECT_EQ(select_list_before_into(written), moved) << written;
+  }
+}
+
+TEST(PgplRowTargets, RowTypesItemNamesAndTheSingleTable) {
+  for (const char* type : {"RECORD", "t1%ROWTYPE", "public.accounts", "\"Order\""}) {
+    EXPECT_TRUE(is_row_type(type)) << type;
+  }
+  for (const char* type :
+       {"int", "numeric(12, 2)", "text", "t.c%TYPE", "timestamp with time zone"}) {
+    EXPECT_FALSE(is_row_type(type)) << type;
+  }
+  EXPECT_EQ(select_item_names("SELECT x.a, x.b AS c, 1 INTO r FROM t1 x"),
+            (std::vector<std::string>{"a", "c", ""}));
+  EXPECT_EQ(select_item_names("SELECT * INTO r FROM t1"), (std::vector<std::string>{"*"}));
+  EXPECT_EQ(single_from_table("SELECT * INTO r FROM s.t1 WHERE id = 1"), "s.t1");
+  for (const char* query :
+       {"SELECT * INTO r FROM t1, t2", "SELECT * INTO r FROM t1 JOIN t2 ON true",
+        "SELECT * INTO r FROM (SELECT 1) q"}) {
+    EXPECT_EQ(single_from_table(query), "") << query;
   }
 }
 

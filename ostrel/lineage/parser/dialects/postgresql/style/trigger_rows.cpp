@@ -32,6 +32,27 @@ std::string unquoted(std::string_view name) {
   return out;
 }
 
+// `v := NEW;` keeps the row in v: v's fields from then on are the table's columns, and the
+// assignment itself writes no column.
+std::string rows_kept_in_variables(std::string out, const std::string& table) {
+  static const Regex keep(
+      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)(\w+)\s*:?=\s*(?:NEW|OLD)\s*(?=;))",
+      RE_IGNORECASE);
+  std::vector<std::string> variables;
+  out = keep.sub(
+      [&](const Match& m) {
+        variables.push_back(m.group(3));
+        return m.group(1) + m.group(2);
+      },
+      out);
+  for (const std::string& variable : variables) {
+    const Regex field("\\b" + regex_escape(variable) + R"(\.(\w+\b|"(?:[^"]|"")+"))",
+                      RE_IGNORECASE);
+    out = field.sub(table + R"(.\1)", out);
+  }
+  return out;
+}
+
 }  // namespace
 
 TriggerTables read_trigger_tables(std::string_view sql) {
@@ -100,11 +121,26 @@ std::string substitute_transition_tables(std::string_view body,
 std::string substitute_trigger_rows(std::string_view body, std::string_view table) {
   const std::string name(table);
   // NEW.col := expr, a statement of its own, sets the column of the row being written (a quoted
-  // name keeps its quotes).
+  // name keeps its quotes). The closing ";" stays unconsumed: it opens the next assignment.
   static const Regex assignment(
-      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)NEW\.(\w+|"(?:[^"]|"")+")\s*:?=\s*([^;]*);)",
+      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)NEW\.(\w+|"(?:[^"]|"")+")\s*:?=\s*([^;]*)(?=;))",
       RE_IGNORECASE);
-  std::string out = assignment.sub(R"(\1\2UPDATE )" + name + R"( SET \3 = \4;)", body);
+  std::string out = assignment.sub(R"(\1\2UPDATE )" + name + R"( SET \3 = \4)", body);
+  // SELECT list INTO NEW.a, NEW.b FROM ... sets those columns from the query's row.
+  static const Regex select_into_row(
+      R"(\bSELECT\s+((?:(?!\bINTO\b)[^;])+?)\s+INTO\s+(?:STRICT\s+)?((?:NEW\.(?:\w+|"(?:[^"]|"")+")\s*,\s*)*NEW\.(?:\w+|"(?:[^"]|"")+"))\s+(FROM\b[^;]*)(?=;))",
+      RE_IGNORECASE);
+  out = select_into_row.sub(
+      [&](const Match& m) {
+        std::vector<std::string> columns;
+        for (const Match& field : row_field_re().finditer(m.group(2))) {
+          columns.push_back(field.group(1));
+        }
+        const std::string query = "(SELECT " + m.group(1) + " " + m.group(3) + ")";
+        if (columns.size() == 1) return "UPDATE " + name + " SET " + columns[0] + " = " + query;
+        return "UPDATE " + name + " SET (" + text::join(columns, ", ") + ") = " + query;
+      },
+      out);
   // SELECT ..., NEW.* reads the row's columns; a query without FROM reads them from the table.
   static const Regex whole_row_query(R"(\bSELECT\b[^;]*?\b(?:NEW|OLD)\.\*[^;]*)",
                                      RE_IGNORECASE | RE_DOTALL);
@@ -117,7 +153,18 @@ std::string substitute_trigger_rows(std::string_view body, std::string_view tabl
         return query;
       },
       out);
-  return row_field_re().sub(name + R"(.\1)", out);
+  out = row_field_re().sub(name + R"(.\1)", out);
+  // The whole row handed to a function (log_row(NEW), row_to_json(OLD)) is the table's row.
+  static const Regex row_argument(R"(\b(\w+)(\s*\(\s*)(?:NEW|OLD)\b(?!\s*\.)(?=\s*[,)]))",
+                                  RE_IGNORECASE);
+  out = row_argument.sub(
+      [&](const Match& m) {
+        const std::string word = text::upper(m.group(1));
+        if (word == "VALUES" || word == "IN") return m.group(0);
+        return m.group(1) + m.group(2) + name + ".*";
+      },
+      out);
+  return rows_kept_in_variables(out, name);
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -45,6 +45,21 @@ TEST(PgplTriggerRows, ReadsNewAndOldFieldsAsColumnsOfTheTable) {
       // Quoted names keep their quotes.
       {"BEGIN NEW.\"Total V2\" := NEW.\"Total\";",
        "BEGIN UPDATE s.t SET \"Total V2\" = s.t.\"Total\";"},
+      // Each of consecutive assignments, the one after a semicolon too.
+      {"NEW.a2 := NEW.a; NEW.b2 := NEW.b; NEW.c2 := NEW.c;",
+       "UPDATE s.t SET a2 = s.t.a; UPDATE s.t SET b2 = s.t.b; UPDATE s.t SET c2 = s.t.c;"},
+      // SELECT INTO fields of the new row sets them from the query.
+      {"IF x THEN SELECT \"c\" INTO NEW.\"c\" FROM \"s\" WHERE \"s\".id = NEW.s_id; END IF;",
+       "IF x THEN UPDATE s.t SET \"c\" = (SELECT \"c\" FROM \"s\" WHERE \"s\".id = s.t.s_id); "
+       "END IF;"},
+      {"SELECT a, b INTO STRICT NEW.x, NEW.y FROM s;",
+       "UPDATE s.t SET (x, y) = (SELECT a, b FROM s);"},
+      {"SELECT a INTO v FROM s WHERE s.k = NEW.k;", "SELECT a INTO v FROM s WHERE s.k = s.t.k;"},
+      // The row handed to a function, and kept in a variable whose fields are then the row's.
+      {"PERFORM log_row(NEW); x := row_to_json(OLD, true); INSERT INTO h VALUES (NEW);",
+       "PERFORM log_row(s.t.*); x := row_to_json(s.t.*, true); INSERT INTO h VALUES (NEW);"},
+      {"r := NEW; INSERT INTO h (a) VALUES (r.a, rr.b);",
+       "; INSERT INTO h (a) VALUES (s.t.a, rr.b);"},
   };
   for (const auto& [body, read] : cases) EXPECT_EQ(substitute_trigger_rows(body, "s.t"), read);
 }

@@ -1,4 +1,4 @@
-#include "ostrel/server/logging/midnight_file_sink.hpp"
+#include "ostrel/util/logging/midnight_file_sink.hpp"
 
 #include <gtest/gtest.h>
 #include <spdlog/logger.h>
@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ostrel/server/logging/line_formatter.hpp"
+#include "ostrel/util/logging/line_formatter.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
-namespace ostrel::server::logging {
+namespace ostrel::logging {
 namespace {
 namespace fs = std::filesystem;
 using std::chrono::hours;
@@ -122,4 +122,4 @@ TEST(LineFormat, PadsLevelAndNameAndWritesLongNamesWhole) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::logging
+}  // namespace ostrel::logging

@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-namespace ostrel::server::logging {
+namespace ostrel::logging {
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -41,4 +41,4 @@ class MidnightFileSink : public spdlog::sinks::base_sink<std::mutex> {
   std::chrono::system_clock::time_point rollover_at_;
 };
 
-}  // namespace ostrel::server::logging
+}  // namespace ostrel::logging

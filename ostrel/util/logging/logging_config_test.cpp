@@ -1,4 +1,4 @@
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "ostrel/util/testing/temp_dir.hpp"
 
-namespace ostrel::server::logging_config {
+namespace ostrel::logging_config {
 namespace {
 namespace fs = std::filesystem;
 
@@ -107,4 +107,4 @@ TEST_F(LoggingSetup, UnhandledErrorIsLoggedOnceAndNotPrintedAgain) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::logging_config
+}  // namespace ostrel::logging_config

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::server::logging_config {
+namespace ostrel::logging_config {
 
 enum class Level { DEBUG, INFO, WARNING, ERROR, CRITICAL };
 
@@ -37,4 +37,4 @@ std::shared_ptr<spdlog::logger> logger(const std::string& name);
 void set_threshold(const std::string& name, Level level);
 std::string_view level_name(Level level);
 
-}  // namespace ostrel::server::logging_config
+}  // namespace ostrel::logging_config

@@ -1,4 +1,4 @@
-#include "ostrel/server/runtime.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "ostrel/util/own_files.hpp"
 
-namespace ostrel::server::runtime {
+namespace ostrel::runtime {
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,4 +96,4 @@ fs::path static_dir() {
   return frontend;
 }
 
-}  // namespace ostrel::server::runtime
+}  // namespace ostrel::runtime

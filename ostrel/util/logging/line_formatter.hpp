@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace ostrel::server::logging {
+namespace ostrel::logging {
 
 // Level names as the logs show them; spdlog's trace reads as DEBUG.
 std::string_view level_name(spdlog::level::level_enum level);
@@ -17,4 +17,4 @@ class LineFormatter : public spdlog::formatter {
   std::unique_ptr<spdlog::formatter> clone() const override;
 };
 
-}  // namespace ostrel::server::logging
+}  // namespace ostrel::logging

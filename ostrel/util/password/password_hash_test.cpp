@@ -1,4 +1,4 @@
-#include "ostrel/server/auth/password/password_hash.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 
 #include <crypt.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "ostrel/util/errors.hpp"
 
-namespace ostrel::server::auth::password {
+namespace ostrel::password {
 namespace {
 
 using namespace std::string_literals;
@@ -70,4 +70,4 @@ TEST(VerifyPassword, AnswersFalseForWhatIsNoBcryptCheck) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::auth::password
+}  // namespace ostrel::password

@@ -1,4 +1,4 @@
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 #include <cxxabi.h>
 #include <spdlog/sinks/base_sink.h>
@@ -13,10 +13,10 @@
 #include <mutex>
 #include <optional>
 
-#include "ostrel/server/logging/line_formatter.hpp"
-#include "ostrel/server/logging/midnight_file_sink.hpp"
+#include "ostrel/util/logging/line_formatter.hpp"
+#include "ostrel/util/logging/midnight_file_sink.hpp"
 
-namespace ostrel::server::logging_config {
+namespace ostrel::logging_config {
 namespace fs = std::filesystem;
 
 namespace {
@@ -208,4 +208,4 @@ std::shared_ptr<spdlog::logger> logger(const std::string& name) { return tree().
 
 void set_threshold(const std::string& name, Level level) { tree().set_threshold(name, level); }
 
-}  // namespace ostrel::server::logging_config
+}  // namespace ostrel::logging_config

@@ -1,4 +1,4 @@
-#include "ostrel/server/logging/midnight_file_sink.hpp"
+#include "ostrel/util/logging/midnight_file_sink.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace ostrel::server::logging {
+namespace ostrel::logging {
 namespace fs = std::filesystem;
 using std::chrono::system_clock;
 
@@ -124,4 +124,4 @@ void MidnightFileSink::flush_() {
   if (file_ != nullptr) std::fflush(file_);
 }
 
-}  // namespace ostrel::server::logging
+}  // namespace ostrel::logging

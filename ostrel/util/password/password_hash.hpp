@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::server::auth::password {
+namespace ostrel::password {
 
 // A new hash with a fresh random salt. Throws InvalidValue for a password holding NUL, which
 // bcrypt cannot take; the message never carries the password.
@@ -13,4 +13,4 @@ std::string get_password_hash(std::string_view password);
 // holding NUL or a stored text that is no bcrypt hash, so a login attempt cannot fail the server.
 bool verify_password(std::string_view plain_password, std::string_view hashed_password);
 
-}  // namespace ostrel::server::auth::password
+}  // namespace ostrel::password

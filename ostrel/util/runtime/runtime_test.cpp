@@ -1,4 +1,4 @@
-#include "ostrel/server/runtime.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 #include "ostrel/util/testing/temp_dir.hpp"
 
-namespace ostrel::server::runtime {
+namespace ostrel::runtime {
 namespace {
 namespace fs = std::filesystem;
 using ostrel::test_support::ScopedEnv;
@@ -96,4 +96,4 @@ TEST(Runtime, StaticDirPrefersABuiltDist) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::runtime
+}  // namespace ostrel::runtime

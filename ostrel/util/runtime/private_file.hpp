@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace ostrel::server::private_file {
+namespace ostrel::private_file {
 
 // The content with white space trimmed at both ends; none when the file does not exist. Throws
 // for a file that cannot be read or is no UTF-8 (the message names the path only).
@@ -21,4 +21,4 @@ struct Placement {
 // is replaced.
 Placement place(const std::filesystem::path& path, const std::string& content);
 
-}  // namespace ostrel::server::private_file
+}  // namespace ostrel::private_file

@@ -1,4 +1,4 @@
-#include "ostrel/server/auth/password/password_hash.hpp"
+#include "ostrel/util/password/password_hash.hpp"
 
 #include <crypt.h>
 
@@ -8,7 +8,7 @@
 
 #include "ostrel/util/errors.hpp"
 
-namespace ostrel::server::auth::password {
+namespace ostrel::password {
 namespace {
 
 constexpr const char* SCHEME = "$2b$";
@@ -69,4 +69,4 @@ bool verify_password(std::string_view plain_password, std::string_view hashed_pa
   return constant_time_equal(hashed, hashed_password);
 }
 
-}  // namespace ostrel::server::auth::password
+}  // namespace ostrel::password

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace ostrel::server::runtime {
+namespace ostrel::runtime {
 
 // Both delivered programs are packaged builds.
 bool is_frozen();
@@ -25,4 +25,4 @@ std::filesystem::path static_dir();
 // directory, links and dot components resolved; the path need not exist.
 std::filesystem::path expand_and_resolve(std::string_view value);
 
-}  // namespace ostrel::server::runtime
+}  // namespace ostrel::runtime

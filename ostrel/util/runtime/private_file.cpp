@@ -1,4 +1,4 @@
-#include "ostrel/server/private_file.hpp"
+#include "ostrel/util/runtime/private_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::server::private_file {
+namespace ostrel::private_file {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ Placement place(const fs::path& path, const std::string& content) {
   return {.written = true, .content = text::strip(content)};
 }
 
-}  // namespace ostrel::server::private_file
+}  // namespace ostrel::private_file

@@ -1,11 +1,11 @@
-#include "ostrel/server/logging/line_formatter.hpp"
+#include "ostrel/util/logging/line_formatter.hpp"
 
 #include <fmt/format.h>
 
 #include <chrono>
 #include <ctime>
 
-namespace ostrel::server::logging {
+namespace ostrel::logging {
 
 std::string_view level_name(spdlog::level::level_enum level) {
   switch (level) {
@@ -45,4 +45,4 @@ std::unique_ptr<spdlog::formatter> LineFormatter::clone() const {
   return std::make_unique<LineFormatter>();
 }
 
-}  // namespace ostrel::server::logging
+}  // namespace ostrel::logging
