@@ -39,12 +39,13 @@ const FactsCase kScripts[] = {
     {"mysql",
      "CREATE PROCEDURE p() BEGIN\n  IF x > 1 THEN UPDATE t SET a = 1; ELSE DELETE FROM t; END IF;\n"
      "  INSERT INTO u VALUES (1);\nEND;\nUPDATE t SET a = 1;",
-     {"create  ", "update  ", "update p ?x > 1/TRUE", "delete p ?x > 1/FALSE", "insert p "}},
+     {"_ddlstatement  ", "update  ", "insert p ", "update p ?x > 1/TRUE",
+      "delete p ?x > 1/FALSE"}},
     // Two routines holding one text: each statement is filed under its own.
     {"mysql",
      "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;\n"
      "CREATE PROCEDURE q() BEGIN UPDATE t SET a = 1; END;",
-     {"create  ", "create  ", "update p ", "update q "}},
+     {"_ddlstatement  ", "_ddlstatement  ", "update p ", "update q "}},
     // The body's statements stand where the routine stood.
     {"postgres",
      "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  IF x > 1 THEN\n    UPDATE t SET a = 1;\n"

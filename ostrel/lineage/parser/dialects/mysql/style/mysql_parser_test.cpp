@@ -30,8 +30,9 @@ Json branches_of(const StyleParseResult& result) {
   for (std::size_t k = 0; k < result.extra_statement_facts.size(); ++k) {
     const protocol::StatementFacts& facts = result.extra_statement_facts[k];
     if (!facts.conditional || !facts.branch) continue;
-    Json branch = protocol::to_json(*facts.branch);
+    Json branch = Json::object();
     branch["statement"] = result.extra_statements.at(k);
+    branch.update(protocol::to_json(*facts.branch));
     branches.push_back(std::move(branch));
   }
   return branches;
