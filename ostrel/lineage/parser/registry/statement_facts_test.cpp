@@ -39,8 +39,7 @@ const FactsCase kScripts[] = {
     {"mysql",
      "CREATE PROCEDURE p() BEGIN\n  IF x > 1 THEN UPDATE t SET a = 1; ELSE DELETE FROM t; END IF;\n"
      "  INSERT INTO u VALUES (1);\nEND;\nUPDATE t SET a = 1;",
-     {"_ddlstatement  ", "update  ", "insert p ", "update p ?x > 1/TRUE",
-      "delete p ?x > 1/FALSE"}},
+     {"_ddlstatement  ", "update  ", "insert p ", "update p ?x > 1/TRUE", "delete p ?x > 1/FALSE"}},
     // Two routines holding one text: each statement is filed under its own.
     {"mysql",
      "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;\n"
