@@ -196,11 +196,11 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
 void Parser::start_token_parse(std::span<const Token> raw_tokens, std::string_view sql) {
   reset();
   // Scripts read statement by statement keep an arena per statement: a short one starts with a
-  // block of its own size, not a whole first block (200,000 of them would hold gigabytes).
-  constexpr size_t kBytesPerToken = 128;
-  constexpr size_t kSmallestFirstBlock = 256;
-  const size_t wanted =
-      std::bit_ceil(std::max(raw_tokens.size() * kBytesPerToken, kSmallestFirstBlock));
+  // block of its own size, not a whole first block (200,000 of them would hold gigabytes), and
+  // one its tree fits, as a second block would cost more than the first.
+  constexpr size_t kBytesPerToken = 160;
+  constexpr size_t kBytesPerTree = 160;
+  const size_t wanted = std::bit_ceil(raw_tokens.size() * kBytesPerToken + kBytesPerTree);
   if (wanted < Arena::kFirstBlockSize) arena_ = std::make_shared<Arena>(wanted);
   sql_ = sql;
   work_limit_ = kWorkBase + kWorkPerToken * static_cast<int64_t>(raw_tokens.size());

@@ -2,10 +2,12 @@
 // what sqlglot gives for them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
@@ -177,6 +179,19 @@ TEST(ParserTrees, OperatorsRightAfterAnOperand) {
   for (const TreeCase& c : cases) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(testing_util::parse_dumps(c.sql), c.trees);
+  }
+}
+
+// A script read statement by statement keeps an arena per statement: a short statement's tree
+// fits one block, sized by its tokens.
+TEST(ParserArenas, ShortStatementsFitOneBlock) {
+  for (const char* sql : {"SELECT 1", "SELECT a FROM t", "SELECT a, b FROM t WHERE c = 1",
+                          "INSERT INTO t (a) SELECT a FROM s", "UPDATE t SET a = 1 WHERE b = 2"}) {
+    SCOPED_TRACE(sql);
+    ParseResult parsed = parse(sql);
+    ASSERT_TRUE(parsed.arena);
+    EXPECT_TRUE(std::has_single_bit(parsed.arena->bytes_reserved()));
+    EXPECT_LT(parsed.arena->bytes_reserved(), Arena::kFirstBlockSize);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "ostrel/storage/kuzu_backend/row_values.hpp"
 
+#include <limits>
+
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::storage::kuzu {
@@ -39,6 +41,15 @@ double as_double(const Json& value) {
 std::int64_t as_int(const Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
   throw WrongType("an integer was expected");
+}
+
+std::optional<int> optional_position(const Json& value) {
+  if (value.is_null()) return std::nullopt;
+  const std::int64_t position = as_int(value);
+  if (position < std::numeric_limits<int>::min() || position > std::numeric_limits<int>::max()) {
+    throw WrongType("a text offset was expected");
+  }
+  return static_cast<int>(position);
 }
 
 Json json_or_empty_object(const Json& value) {

@@ -2,6 +2,7 @@
 // Reading typed values out of query rows. A missing required column is a MissingKey; a stored
 // value of the wrong kind fails the conversion.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ std::string text_or_empty(const Json& value);
 // A number, or a text holding one.
 double as_double(const Json& value);
 std::int64_t as_int(const Json& value);
+// A stored offset into a text; null reads as none.
+std::optional<int> optional_position(const Json& value);
 // Stored JSON text; null or empty reads as {}.
 Json json_or_empty_object(const Json& value);
 

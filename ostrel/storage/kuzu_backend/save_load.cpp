@@ -59,8 +59,8 @@ std::optional<LineageGraph> KuzuBackend::get_graph(std::string_view analysis_id)
       "MATCH (s:LineageNode)-[r:LINEAGE]->(t:LineageNode) "
       "WHERE r.analysis_id = $aid",
       "r",
-      "RETURN r.edge_id, r.edge_type, r.transform_expr, r.metadata, s.id AS src_id, "
-      "t.id AS tgt_id",
+      "RETURN r.edge_id, r.edge_type, r.transform_expr, r.sql_start, r.sql_end, r.metadata, "
+      "s.id AS src_id, t.id AS tgt_id",
       aid, [&](const kuzu::Row& row) {
         graph.add_edge(LineageEdge::create({
             .id = kuzu::text_or_empty(row["r.edge_id"]),
@@ -68,6 +68,8 @@ std::optional<LineageGraph> KuzuBackend::get_graph(std::string_view analysis_id)
             .target_id = strip_id(kuzu::required_text(row, "tgt_id")),
             .type = lineage::edge_type_from_string(kuzu::required_text(row, "r.edge_type")),
             .transform_expr = kuzu::text_or_empty(row["r.transform_expr"]),
+            .sql_start = kuzu::optional_position(row["r.sql_start"]),
+            .sql_end = kuzu::optional_position(row["r.sql_end"]),
             .metadata = kuzu::json_or_empty_object(row["r.metadata"]),
         }));
       });

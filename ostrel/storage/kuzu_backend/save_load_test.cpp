@@ -46,6 +46,7 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
                                       .condition = "x > 0",
                                       .metadata = {{"m", 1}}}));
   graph.add_edge(LineageEdge::create({.source_id = "t", .target_id = "elsewhere"}));
+  graph.add_edge(LineageEdge::create({.source_id = "t.c", .target_id = "t"}));
   graph.add_warning(ParseWarning{.code = "W1", .message = "one"});
   graph.add_warning(ParseWarning{.code = "W2", .message = "two", .position = {{1, 2, 3, 4}}});
   store.save_graph(graph, "p", "ds1");
@@ -63,7 +64,7 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
       "MATCH (a:Analysis) RETURN a.node_count, a.edge_count, a.warning_count, a.warnings");
   const auto arow = KuzuBackend::result_to_rows(analysis).at(0);
   EXPECT_EQ(arow["a.node_count"], 2);
-  EXPECT_EQ(arow["a.edge_count"], 2);  // the dangling edge counts, though it is not stored
+  EXPECT_EQ(arow["a.edge_count"], 3);  // the dangling edge counts, though it is not stored
   EXPECT_EQ(arow["a.warning_count"], 2);
   EXPECT_EQ(arow["a.warnings"],
             "[{\"code\": \"W1\", \"message\": \"one\", \"sql_fragment\": \"\", \"position\": null, "
@@ -84,7 +85,7 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
   EXPECT_EQ(c->data_type, std::nullopt);  // not read back by a load
   EXPECT_EQ(c->confidence, 0.5);
   EXPECT_EQ(c->metadata, Json({{"k", "v\u00e9"}}));
-  ASSERT_EQ(loaded->edges.size(), 1u);
+  ASSERT_EQ(loaded->edges.size(), 2u);
   const LineageEdge& edge = loaded->edges[0];
   EXPECT_EQ(edge.id, graph.edges[0].id);
   EXPECT_EQ(edge.source_id, "t");
@@ -92,8 +93,14 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
   EXPECT_EQ(edge.type, EdgeType::TRANSFORM);
   EXPECT_EQ(edge.transform_expr, "x + 1");
   EXPECT_EQ(edge.metadata, Json({{"m", 1}}));
-  EXPECT_EQ(edge.sql_start, std::nullopt);
+  // Positions come back as saved; a condition is not read back by a load.
+  EXPECT_EQ(edge.sql_start, 3);
+  EXPECT_EQ(edge.sql_end, 9);
   EXPECT_EQ(edge.condition, std::nullopt);
+  const LineageEdge& unplaced = loaded->edges[1];
+  EXPECT_EQ(unplaced.source_id, "t.c");
+  EXPECT_EQ(unplaced.sql_start, std::nullopt);
+  EXPECT_EQ(unplaced.sql_end, std::nullopt);
 }
 
 TEST_F(KuzuSaveLoad, EmptyGraphAndMissingIds) {

@@ -185,12 +185,33 @@ Expr* TSQLParser::parse_datepart() {
 Exprs TSQLParser::parse_options() {
   if (!match_token(TT::OPTION)) return {};
   return parse_wrapped_csv([&]() -> Expr* {
+    if (Expr* optimize_for = parse_optimize_for_values()) return optimize_for;
     Expr* option = parse_var_from_options(query_options());
     if (option == nullptr) return nullptr;
     match_token(TT::EQ);
     return build(exp::QueryOption,
                  {{key::this_, option}, {key::expression, parse_primary_or_var()}});
   });
+}
+
+Expr* TSQLParser::parse_optimize_for_values() {
+  const int64_t index = token_index;
+  if (!match_text_seq({"OPTIMIZE", "FOR"})) return nullptr;
+  if (!match_token(TT::L_PAREN, false)) {
+    retreat_to(index);
+    return nullptr;
+  }
+  Exprs values = parse_wrapped_csv([&]() -> Expr* {
+    Expr* variable = parse_primary_or_var();
+    if (match_token(TT::EQ)) {
+      return build(exp::EQ, {{key::this_, variable}, {key::expression, parse_primary_or_var()}});
+    }
+    match_text_seq("UNKNOWN");
+    return variable;
+  });
+  return build(exp::QueryOption,
+               {{key::this_, make(exp::Var, {{key::this_, store("OPTIMIZE FOR")}})},
+                {key::expression, make(exp::Tuple, {{key::expressions, values}})}});
 }
 
 Expr* TSQLParser::parse_key_value_option() {

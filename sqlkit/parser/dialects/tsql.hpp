@@ -31,6 +31,8 @@ class TSQLParser : public Parser {
   virtual Expr* parse_execute();
   virtual Expr* parse_datepart();
   virtual Exprs parse_options();
+  // OPTIMIZE FOR (@v = value | @v UNKNOWN, ...): the values a plan is compiled for.
+  virtual Expr* parse_optimize_for_values();
   virtual Expr* parse_key_value_option();
   virtual Expr* parse_for_clause_option(const Options& options);
   virtual Expr* parse_for();

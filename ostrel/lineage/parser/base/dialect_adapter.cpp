@@ -61,6 +61,7 @@ void hand_off_to_style_parser(std::string& working, protocol::SideData& extra,
     auto style_parser = styles::StyleParserFactory::for_sql(working, name);
     if (!style_parser) return;
     styles::StyleParseResult result = style_parser->parse(working, name);
+    styles::warn_of_silent_routines(result.routine_yields, result.warnings);
     result.merge_into_extra(extra);
     if (!result.working_sql.empty()) {
       working = std::move(result.working_sql);

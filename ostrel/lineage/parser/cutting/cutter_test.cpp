@@ -287,7 +287,12 @@ TEST(StatementCutter, TsqlStatementKeywords) {
                   "DECLARE @s INT = 1\nIF @s = 1\nSELECT 1\nELSE\nIF @s = 2\nSELECT 2\n"
                   "DROP TABLE\nIF EXISTS t\nWHILE @s > 0\nSET @s = 0",
                   {"DECLARE @s INT = 1", "IF @s = 1", "SELECT 1\nELSE\nIF @s = 2", "SELECT 2",
-                   "DROP TABLE\nIF EXISTS t", "WHILE @s > 0\nSET @s = 0"}},
+                   "DROP TABLE\nIF EXISTS t", "WHILE @s > 0", "SET @s = 0"}},
+      KeywordCase{"a SET of its own after a statement, the SET of an UPDATE kept with it",
+                  "UPDATE t\nSET a = 1\nSET @n = 2\nALTER DATABASE d\nSET RECOVERY SIMPLE\n"
+                  "INSERT INTO t (a) SELECT 1\nPRINT 'done'\nRAISERROR ('x', 16, 1)",
+                  {"UPDATE t\nSET a = 1", "SET @n = 2", "ALTER DATABASE d\nSET RECOVERY SIMPLE",
+                   "INSERT INTO t (a) SELECT 1", "PRINT 'done'", "RAISERROR ('x', 16, 1)"}},
       KeywordCase{"cursor statements",
                   "DECLARE c CURSOR FOR\nSELECT a FROM t\nOPEN c\nFETCH NEXT FROM c INTO @a\n"
                   "CLOSE c\ndeallocate c",
@@ -344,10 +349,13 @@ TEST(StatementCutter, GoLines) {
       {kKept,
        "a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne",
        {"a", "b", "c", "d\nGO 5\ne"}},
-      // Fewer than two batches: the whole script.
-      {kEnds, "select 1\nGO", {"select 1\nGO"}},
-      {kEnds, "SELECT 1\nGO 5", {"SELECT 1\nGO 5"}},
-      {kKept, "select 1\nGO", {"select 1\nGO"}},
+      // One batch closed by GO lines: the text before them, never a GO read as SQL.
+      {kEnds, "select 1\nGO", {"select 1"}},
+      {kEnds, "SELECT @v\nGO\nGO", {"SELECT @v"}},
+      {kKept, "select 1\nGO", {"select 1"}},
+      // Fewer than two batches otherwise: the whole script.
+      {kKept, "SELECT 1\nGO 5", {"SELECT 1\nGO 5"}},
+      {kEnds, "GO\nselect 1", {"GO\nselect 1"}},
       // A blank batch between two GO lines stays.
       {kEnds, "a\nGO\n\nGO\nb", {"a", "", "b"}},
       {kKept, "a\nGO\n\nGO\nb", {"a", "", "b"}},

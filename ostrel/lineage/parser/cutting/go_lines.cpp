@@ -45,6 +45,8 @@ std::vector<std::string> go_batches(std::string_view sql, RepeatCount repeat_cou
     has_lines = true;
   }
   if (has_lines) batches.push_back(std::move(current));
+  // A last GO is no word of the statement before it: it would read as a column alias.
+  if (batches.size() == 1 && sql.starts_with(batches.front())) return batches;
   if (batches.size() <= 1) return {std::string(sql)};
   return batches;
 }

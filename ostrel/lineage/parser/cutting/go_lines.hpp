@@ -23,8 +23,9 @@ bool is_go_line(std::string_view line, RepeatCount repeat_count = RepeatCount::e
 bool may_hold_go_lines(std::string_view sql);
 
 // The texts between GO lines, each without its GO line and with its lines joined by "\n"; the
-// whole script when that leaves fewer than two. A GO line inside a literal or comment cuts too,
-// as the client's line reader does.
+// whole script when that leaves fewer than two, except that GO lines closing the script's one
+// batch end it (the batch is then the text before them). A GO line inside a literal or comment
+// cuts too, as the client's line reader does.
 std::vector<std::string> go_batches(std::string_view sql,
                                     RepeatCount repeat_count = RepeatCount::ends_batch);
 

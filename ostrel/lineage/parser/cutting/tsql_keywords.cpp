@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/text.hpp"
@@ -25,7 +26,7 @@ bool is_cursor_word(const Token& token) {
 
 // IF and WHILE begin control flow, except as an ELSE's statement (ELSE IF) and in DROP TABLE IF
 // EXISTS and the like.
-bool opens_control_flow(const std::vector<Token>& tokens, std::size_t i) {
+bool opens_control_flow(std::span<const Token> tokens, std::size_t i) {
   const Token& token = tokens[i];
   if (token.token_type != TT::VAR ||
       (!tsql::upper_equals(token.text, "IF") && !tsql::upper_equals(token.text, "WHILE"))) {
@@ -40,12 +41,23 @@ bool opens_control_flow(const std::vector<Token>& tokens, std::size_t i) {
                       [&](std::string_view word) { return tsql::upper_equals(before.text, word); });
 }
 
-bool is_statement_keyword(const std::vector<Token>& tokens, std::size_t i) {
+// Messages and errors, which move no data but end the statement before them all the same.
+bool is_message_word(const Token& token) {
+  return (token.token_type == TT::VAR || token.token_type == TT::COMMAND) &&
+         (tsql::upper_equals(token.text, "PRINT") || tsql::upper_equals(token.text, "RAISERROR") ||
+          tsql::upper_equals(token.text, "THROW"));
+}
+
+bool is_statement_keyword(std::span<const Token> tokens, std::size_t i) {
   const Token& token = tokens[i];
   return std::find(kStatementTokens.begin(), kStatementTokens.end(), token.token_type) !=
              kStatementTokens.end() ||
-         is_cursor_word(token) || opens_control_flow(tokens, i);
+         is_cursor_word(token) || is_message_word(token) || token.token_type == TT::SET ||
+         opens_control_flow(tokens, i);
 }
+
+// The statements whose own SET clause follows them.
+bool takes_set(TT type) { return type == TT::UPDATE || type == TT::MERGE || type == TT::ALTER; }
 
 bool ends_cursor_body(const Token& token) {
   return token.token_type == TT::FETCH || token.token_type == TT::DECLARE ||
@@ -54,7 +66,7 @@ bool ends_cursor_body(const Token& token) {
 
 // CREATE [OR ALTER] | ALTER PROC|PROCEDURE|FUNCTION|TRIGGER at `i`: a routine whose body runs
 // on without semicolons.
-bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
+bool opens_routine(std::span<const Token> tokens, std::size_t i) {
   if (tokens[i].token_type != TT::CREATE && tokens[i].token_type != TT::ALTER) return false;
   std::size_t kind = i + 1;
   if (tokens[i].token_type == TT::CREATE && kind + 1 < tokens.size() &&
@@ -68,7 +80,7 @@ bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
 }
 
 // DECLARE name CURSOR ...: its query runs on until the next cursor statement.
-bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
+bool opens_cursor(std::span<const Token> tokens, std::size_t i) {
   const std::size_t last = std::min(tokens.size(), i + 1 + kCursorLookahead);
   for (std::size_t j = i + 1; j < last; ++j) {
     if (tokens[j].token_type == TT::DECLARE) return false;
@@ -80,7 +92,7 @@ bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
 }
 
 // WITH name [(columns)] AS (: a common table expression, whose statement follows it.
-bool opens_cte(const std::vector<Token>& tokens, std::size_t i) {
+bool opens_cte(std::span<const Token> tokens, std::size_t i) {
   std::size_t j = i + 1;
   if (j >= tokens.size() ||
       (tokens[j].token_type != TT::VAR && tokens[j].token_type != TT::IDENTIFIER)) {
@@ -106,7 +118,7 @@ bool is_set_operator(TT type) {
 
 // A query keyword that carries on the statement before it: the query of a CREATE VIEW ... AS,
 // the second query of a set operation, or a MERGE action after THEN.
-bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
+bool continues_previous(std::span<const Token> tokens, std::size_t i) {
   if (i == 0) return false;
   const TT before = tokens[i - 1].token_type;
   const TT type = tokens[i].token_type;
@@ -122,8 +134,7 @@ bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
 
 }  // namespace
 
-std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
-                                                 const std::vector<Token>& tokens) {
+std::vector<std::size_t> tsql_keyword_starts(std::string_view text, std::span<const Token> tokens) {
   tsql::BlockNesting nesting;
   std::size_t paren_depth = 0;
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
@@ -131,9 +142,11 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
   bool insert_awaits_rows = false;
   // A WITH clause whose statement has not come yet: that statement belongs to it.
   bool cte_awaits_statement = false;
-  std::vector<std::size_t> positions = {0};
+  // An UPDATE, MERGE or ALTER whose SET has not come yet: that SET belongs to it.
+  bool set_awaited = false;
+  std::vector<std::size_t> positions;
   auto mark = [&](const Token& token) {
-    if (tsql::begins_line(token, stripped.data())) {
+    if (tsql::begins_line(token, text.data())) {
       positions.push_back(static_cast<std::size_t>(token.start));
     }
   };
@@ -155,7 +168,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
       body = Body::NONE;
     } else if (body == Body::ROUTINE) {
       const bool next_routine = type == TT::CREATE || opens_routine(tokens, i);
-      if (!top_level || !next_routine || !tsql::begins_line(token, stripped.data())) continue;
+      if (!top_level || !next_routine || !tsql::begins_line(token, text.data())) continue;
       body = Body::NONE;
     }
 
@@ -181,6 +194,11 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
     if (cte_awaits_statement && is_cte_statement(type)) {
       cte_awaits_statement = false;
       insert_awaits_rows = type == TT::INSERT;
+      set_awaited = takes_set(type);
+      continue;
+    }
+    if (type == TT::SET && set_awaited) {
+      set_awaited = false;
       continue;
     }
     const bool rows_of_insert = insert_awaits_rows && (type == TT::SELECT || type == TT::EXECUTE ||
@@ -191,10 +209,18 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
     }
     if (!is_statement_keyword(tokens, i)) continue;
     insert_awaits_rows = type == TT::INSERT;
+    set_awaited = takes_set(type);
     if (!continues_previous(tokens, i)) mark(token);
   }
 
-  if (positions.size() == 1) return {std::string(stripped)};
+  return positions;
+}
+
+std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
+                                                 const std::vector<Token>& tokens) {
+  std::vector<std::size_t> positions = tsql_keyword_starts(stripped, tokens);
+  if (positions.empty()) return {std::string(stripped)};
+  positions.insert(positions.begin(), 0);
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();

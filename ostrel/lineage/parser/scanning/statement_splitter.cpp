@@ -82,6 +82,8 @@ std::size_t quoted_end(std::string_view s, std::size_t pos, char quote) {
 struct Segment {
   std::string text;
   std::size_t byte_start;
+  // The head of a branch, loop or handler, cut at its THEN, LOOP or ELSE.
+  bool head = false;
 };
 
 class SegmentCutter {
@@ -95,9 +97,10 @@ class SegmentCutter {
         i_ = quoted_end(body_, i_, c);
       } else if (c == '$') {
         skip_dollar();
-      } else if (c == ';' && nesting_ == 0) {
+      } else if (c == ';' && open_.empty()) {
         record(i_);
         segment_start_ = ++i_;
+        after_end_ = false;
       } else if (std::size_t after = i_; word_character_at(body_, after)) {
         read_word();
       } else {
@@ -109,9 +112,9 @@ class SegmentCutter {
   }
 
  private:
-  void record(std::size_t stop) {
+  void record(std::size_t stop, bool head = false) {
     std::string statement = text::strip(body_.substr(segment_start_, stop - segment_start_));
-    if (!statement.empty()) segments_.push_back({std::move(statement), segment_start_});
+    if (!statement.empty()) segments_.push_back({std::move(statement), segment_start_, head});
   }
 
   void skip_dollar() {
@@ -131,25 +134,70 @@ class SegmentCutter {
     while (i_ < body_.size() && is_continuation_byte(body_[i_])) ++i_;
   }
 
-  // A whole word: BEGIN and END change the nesting, END IF and the like included.
   void read_word() {
     const std::size_t end = word_end(body_, i_);
-    const std::string_view word = body_.substr(i_, end - i_);
-    if (!word_character_before(body_, i_)) {
-      if (equals_ignoring_ascii_case(word, "BEGIN")) {
-        ++nesting_;
-      } else if (equals_ignoring_ascii_case(word, "END") && nesting_ > 0) {
-        --nesting_;
-      }
-    }
+    if (!word_character_before(body_, i_)) read_keyword(body_.substr(i_, end - i_), end);
     i_ = end;
+  }
+
+  // BEGIN opens a block, whose semicolons cut nothing; a bare END or END CASE closes the
+  // innermost block or case, END IF and END LOOP close neither. Outside blocks, statements end
+  // where their language ends them wherever they sit: the head of a branch, loop or handler
+  // (up to its THEN, LOOP or ELSE) is read alone, and so is a block that follows code.
+  void read_keyword(std::string_view word, std::size_t end) {
+    const bool after_end = after_end_;
+    const bool is_end = equals_ignoring_ascii_case(word, "END");
+    after_end_ = is_end;
+    const bool outside = open_.empty() && top_level_cases_ == 0;
+    if (equals_ignoring_ascii_case(word, "BEGIN")) {
+      if (outside && !text::strip_view(body_.substr(segment_start_, i_ - segment_start_)).empty()) {
+        record(i_);
+        segment_start_ = i_;
+      }
+      open_.push_back(Opener::block);
+    } else if (equals_ignoring_ascii_case(word, "CASE")) {
+      if (after_end) return;
+      // Outside a block a CASE statement's semicolons cut as any others.
+      if (open_.empty()) {
+        ++top_level_cases_;
+      } else {
+        open_.push_back(Opener::case_);
+      }
+    } else if (is_end) {
+      const std::string_view closes = word_after(end);
+      if (equals_ignoring_ascii_case(closes, "IF") || equals_ignoring_ascii_case(closes, "LOOP")) {
+        return;
+      }
+      if (!open_.empty()) {
+        open_.pop_back();
+      } else if (top_level_cases_ > 0) {
+        --top_level_cases_;
+      }
+    } else if (outside && !after_end &&
+               (equals_ignoring_ascii_case(word, "THEN") ||
+                equals_ignoring_ascii_case(word, "LOOP") ||
+                equals_ignoring_ascii_case(word, "ELSE"))) {
+      record(end, true);
+      segment_start_ = end;
+    }
+  }
+
+  // The next word after `from`, past white space.
+  std::string_view word_after(std::size_t from) const {
+    std::size_t at = from;
+    while (at < body_.size() && text::is_space(static_cast<unsigned char>(body_[at]))) ++at;
+    return body_.substr(at, word_end(body_, at) - at);
   }
 
   std::string_view body_;
   std::vector<Segment> segments_;
   std::size_t segment_start_ = 0;
   std::size_t i_ = 0;
-  int nesting_ = 0;
+  enum class Opener { block, case_ };
+  std::vector<Opener> open_;
+  // CASE expressions open outside blocks, whose THEN and ELSE head nothing.
+  int top_level_cases_ = 0;
+  bool after_end_ = false;
 };
 
 const Regex& exception_start_re() {
@@ -183,6 +231,7 @@ std::vector<StatementEntry> split_statements(std::string_view body) {
   int exception_depth = 0;
   std::size_t counted_bytes = 0;
   std::size_t counted_code_points = 0;
+  bool after_head = false;
   for (Segment& segment : SegmentCutter(body).cut()) {
     counted_code_points +=
         text::length(body.substr(counted_bytes, segment.byte_start - counted_bytes));
@@ -190,8 +239,11 @@ std::vector<StatementEntry> split_statements(std::string_view body) {
     if (opens_exception_section(segment.text)) ++exception_depth;
     const ControlFlowCounts counts = control_flow_counts(segment.text);
     const bool starts_construct = CF_START_RE().match(segment.text).has_value();
+    // The statement right after a head runs under it, whether or not the head counts as an
+    // opener (IF EXISTS (...) THEN).
     const bool conditional =
-        ctrl_depth - counts.closes > 0 || starts_construct || exception_depth > 0;
+        ctrl_depth - counts.closes > 0 || starts_construct || exception_depth > 0 || after_head;
+    after_head = segment.head;
     // A construct opened and closed inside the statement leaves no depth behind.
     ctrl_depth = std::max(0, ctrl_depth + counts.net_change);
     exception_depth =

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/lineage/protocol/side_data.hpp"
 #include "ostrel/lineage/protocol/statement_facts.hpp"
 
@@ -35,6 +36,8 @@ struct StyleParseResult {
   std::vector<protocol::TriggerInfo> trigger_info{};
   std::vector<protocol::RecordConstructor> gaussdb_ctor{};
   std::vector<protocol::StyleWarning> warnings{};
+  // One per routine a body reader read; the hand-off to the grammar warns of the silent ones.
+  std::vector<RoutineYield> routine_yields{};
 
   // Stores each non-empty side-data field under its key where `extra` has no entry yet; an
   // entry already there is never replaced. working_sql and extra_statements are never stored.

@@ -196,6 +196,9 @@ Json api_components() {
                                                 {"selected_assets", nullptr},
                                                 {"overwrite_conflicts", false}});
 
+  // What "Try it out" sends: a small script with lineage, in a dialect of its own.
+  out["AnalyzeRequest"]["example"] = {{"sql", "INSERT INTO t2 (a, b) SELECT x, y + 1 FROM t1"},
+                                      {"dialect", "mysql"}};
   // Table name or qualified name to its schema, or null.
   Json& table_schemas = out["AnalyzeRequest"]["properties"]["table_schemas"];
   table_schemas["anyOf"] =

@@ -30,6 +30,7 @@
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
+#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main::testing {
 
@@ -112,6 +113,15 @@ class AppServer : public ::testing::Test {
   }
 
   static Json body(const httplib::Result& res) { return Json::parse(res->body); }
+
+  // The bearer header of a new administrator, whose username and address start with `name`.
+  static httplib::Headers admin_headers(const std::string& name) {
+    const std::string id = uuid4();
+    storage::get_user_store().create_user(id, name + id.substr(0, 8),
+                                          name + id.substr(0, 8) + "@example.com",
+                                          "$2b$12$notarealhashbutstoredonly", catalog::Role::ADMIN);
+    return {{"Authorization", "Bearer " + auth::core::create_access_token({{"sub", id}})}};
+  }
 
   ostrel::test_support::TempDir temp_;
   ostrel::test_support::ScopedEnv data_env_{"OSTREL_DATA_DIR", (temp_.path() / "data").c_str()};

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "ostrel/server/api/main/app_test_server.hpp"
+#include "ostrel/util/text.hpp"
+#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main {
 namespace {
@@ -188,6 +191,88 @@ TEST_F(Documentation, RecordComponentsCarryTypesDefaultsAndRequiredFields) {
 
 // "Authorize" runs the page's reply hook on the login's answer: a token is taken, a refused login
 // becomes the OAuth2 flow's error, which the page reports, keeping no token.
+// "Try it out" fills the body with the request's example: sent as it is, it gives lineage.
+TEST_F(Documentation, TheAnalyzeExampleBodyGivesLineage) {
+  const Json api = schema();
+  const Json& body_schema =
+      api["paths"]["/api/analyze"]["post"]["requestBody"]["content"]["application/json"]["schema"];
+  const std::string ref = body_schema["$ref"];
+  const Json& request = api["components"]["schemas"][ref.substr(ref.rfind('/') + 1)];
+  ASSERT_TRUE(request.contains("example")) << request;
+  const Json example = request["example"];
+  EXPECT_NE(example["dialect"], "auto");
+  auto res = client().Post("/api/analyze", example.dump(), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json result = body(res);
+  EXPECT_GE(result["edges"].size(), 1u) << res->body;
+  EXPECT_TRUE(result["warnings"].empty()) << res->body;
+}
+
+// The reference page's bundle asks for no image from outside (the page's policy would block it).
+TEST_F(Documentation, TheReferenceBundleAsksForNoOutsideImage) {
+  auto res = client().Get("/redoc/redoc.standalone.js");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  EXPECT_GT(res->body.size(), 500'000u);
+  EXPECT_EQ(res->body.find("src:\"http"), std::string::npos);
+  EXPECT_NE(res->body.find("src:\"data:,\""), std::string::npos);
+}
+
+// The asset types a parameter's description says need it: "Required when asset_type is a, b or
+// c."
+std::set<std::string> asset_types_needing(const std::string& description) {
+  constexpr std::string_view PREFIX = "Required when asset_type is ";
+  if (!description.starts_with(PREFIX) || !description.ends_with(".")) return {};
+  std::string list = description.substr(PREFIX.size(), description.size() - PREFIX.size() - 1);
+  std::set<std::string> out;
+  for (const std::string& part : text::split(list, ", ")) {
+    for (const std::string& type : text::split(part, " or ")) out.insert(type);
+  }
+  return out;
+}
+
+// The manifest's parameters say which asset types need them, and the route asks for just those.
+TEST_F(Documentation, TheManifestDeclaresWhatEachAssetTypeNeeds) {
+  const httplib::Headers signed_in = admin_headers("mf");
+  std::map<std::string, std::set<std::string>> needing;  // parameter -> asset types
+  const Json api = schema();
+  for (const Json& parameter : api["paths"]["/api/v1/lineage/manifest"]["get"]["parameters"]) {
+    needing[parameter["name"].get<std::string>()] =
+        asset_types_needing(parameter.value("description", ""));
+  }
+  ASSERT_TRUE(needing.contains("table"));
+  struct Case {
+    std::string asset_type;
+    std::vector<std::string> needed;
+  };
+  const std::vector<Case> cases = {
+      {"database", {}},    {"schema", {"schema"}},           {"table", {"table"}},
+      {"view", {"table"}}, {"materialized_view", {"table"}}, {"column", {"table", "column"}}};
+  // A data source id in the form of one, so that no source needs registering.
+  const std::string query = "/api/v1/lineage/manifest?datasource_id=" + uuid4() + "&asset_type=";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asset_type);
+    std::set<std::string> declared;
+    for (const auto& [parameter, types] : needing) {
+      if (types.contains(c.asset_type)) declared.insert(parameter);
+    }
+    EXPECT_EQ(declared, std::set<std::string>(c.needed.begin(), c.needed.end()));
+    auto without = client().Get(query + c.asset_type, signed_in);
+    ASSERT_TRUE(without);
+    const std::string refused = body(without)["message"];
+    EXPECT_EQ(refused.find("required") != std::string::npos, !c.needed.empty()) << refused;
+    std::string given = query + c.asset_type;
+    for (const std::string& parameter : c.needed) {
+      EXPECT_NE(refused.find(parameter), std::string::npos) << refused;
+      given += "&" + parameter + "=x";
+    }
+    auto with = client().Get(given, signed_in);
+    ASSERT_TRUE(with);
+    EXPECT_EQ(body(with)["message"], "Success") << with->body;
+  }
+}
+
 TEST_F(Documentation, AuthorizeTakesATokenAndReportsARefusedLogin) {
   const std::string page = client().Get("/docs")->body;
   const std::size_t begin = page.find("function tokenReply(");

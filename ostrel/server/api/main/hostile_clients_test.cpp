@@ -10,10 +10,7 @@
 
 #include "ostrel/server/api/main/app_test_server.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
-#include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
-#include "ostrel/storage/user_store/user_store.hpp"
-#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main {
 namespace {
@@ -170,12 +167,7 @@ TEST_F(HostileClients, AChunkedBodyWithExtensionsIsReadLikeAnyOther) {
 }
 
 TEST_F(HostileClients, DeeplyNestedBodiesAre422AndTheServerLivesOn) {
-  const std::string id = uuid4();
-  storage::get_user_store().create_user(id, "nest" + id.substr(0, 8),
-                                        "n" + id.substr(0, 8) + "@example.com",
-                                        "$2b$12$notarealhashbutstoredonly", catalog::Role::ADMIN);
-  const httplib::Headers admin{
-      {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", id}})}};
+  const httplib::Headers admin = admin_headers("nest");
   const std::string nested = std::string(100'000, '[') + std::string(100'000, ']');
   struct Case {
     std::string path;

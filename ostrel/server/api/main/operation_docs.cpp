@@ -33,6 +33,16 @@ QueryParameter integer(std::string name, int fallback) {
 QueryParameter boolean(std::string name, bool fallback) {
   return {.name = std::move(name), .type = "boolean", .default_value = fallback};
 }
+// The manifest route reads these by its asset type; without one it answers "... is required".
+const std::string MANIFEST_SCHEMA = "Required when asset_type is schema.";
+const std::string MANIFEST_TABLE =
+    "Required when asset_type is table, view, materialized_view or column.";
+const std::string MANIFEST_COLUMN = "Required when asset_type is column.";
+
+QueryParameter described(QueryParameter parameter, std::string description) {
+  parameter.description = std::move(description);
+  return parameter;
+}
 
 // One operation, said step by step: Entry("GET", path, access).query({...}).data("Record").
 struct Entry {
@@ -359,8 +369,11 @@ std::vector<OperationDoc> operation_docs() {
           .data(""),
       Entry("GET", lineage + "/snapshots/{snapshot_id}", SIGNED_IN).data(""),
       Entry("GET", lineage + "/manifest", SIGNED_IN)
-          .query({required("datasource_id"), required("asset_type"), text("schema"), text("table"),
-                  text("column"), text("direction", "both"), integer("depth", -1), text("project")})
+          .query({required("datasource_id"), required("asset_type"),
+                  described(text("schema"), MANIFEST_SCHEMA),
+                  described(text("table"), MANIFEST_TABLE),
+                  described(text("column"), MANIFEST_COLUMN), text("direction", "both"),
+                  integer("depth", -1), text("project")})
           .data("")
           .answers({400}),
       Entry("GET", lineage + "/{fqn}", SIGNED_IN)

@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "ostrel/server/api/main/app_test_server.hpp"
-#include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/storage/user_store/user_store.hpp"
-#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main {
 namespace {
@@ -159,12 +156,7 @@ TEST_F(SchemaExamples, EveryComponentIsReferencedAndRepliesNameTheirRecords) {
 }
 
 TEST_F(SchemaExamples, EveryExampleBodyIsAcceptedByItsRoute) {
-  const std::string id = uuid4();
-  storage::get_user_store().create_user(id, "ex" + id.substr(0, 8),
-                                        "ex" + id.substr(0, 8) + "@example.com",
-                                        "$2b$12$notarealhashbutstoredonly", catalog::Role::ADMIN);
-  const httplib::Headers admin{
-      {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", id}})}};
+  const httplib::Headers admin = admin_headers("ex");
   const Json api = schema();
   const Json& components = api["components"]["schemas"];
   int sent = 0;

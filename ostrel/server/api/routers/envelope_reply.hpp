@@ -1,5 +1,5 @@
 #pragma once
-// Replies in the envelope {"success", "code", "message", "data"}, always with HTTP status 200: a
+// Replies in the envelope {"success", "code", "message", "data"}, with HTTP status 200: a
 // success with its data, or a refusal with its code and message and null data.
 #include <httplib.h>
 
@@ -46,6 +46,15 @@ inline void send_refusal(httplib::Response& res, std::int64_t code, std::string 
             schemas::ApiResponse<schemas::NoData>{
                 .success = false, .code = code, .message = std::move(message)}
                 .to_json());
+}
+
+// A refusal whose HTTP status is its code as well, for a route whose callers read the status.
+inline void send_refusal_as_status(httplib::Response& res, std::int64_t code, std::string message) {
+  send_json(res,
+            schemas::ApiResponse<schemas::NoData>{
+                .success = false, .code = code, .message = std::move(message)}
+                .to_json(),
+            static_cast<int>(code));
 }
 
 }  // namespace ostrel::server::api::routers

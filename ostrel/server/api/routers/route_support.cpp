@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "ostrel/server/api/routers/per_user_quota.hpp"
+
 namespace ostrel::server::api::routers {
 namespace {
 
@@ -112,13 +114,51 @@ void QueryReader::finish() const {
   if (!errors_.empty()) throw RequestValidationError(ValidationError("query", errors_), "query");
 }
 
-Json read_json_body(const httplib::Request& req) {
+std::size_t max_text_field_bytes() {
+  static const std::size_t bytes =
+      count_setting(MAX_TEXT_FIELD_VARIABLE, DEFAULT_MAX_TEXT_FIELD_BYTES);
+  return bytes;
+}
+
+namespace {
+
+// The name of the first member holding a text longer than `bound` (the key itself when it is
+// the long text; "body" for a long text outside any object), or none.
+std::optional<std::string> long_text_in(const Json& value, std::size_t bound,
+                                        const std::string& holder) {
+  if (value.is_string()) {
+    if (value.get_ref<const std::string&>().size() > bound) return holder;
+    return std::nullopt;
+  }
+  if (value.is_array()) {
+    for (const Json& item : value) {
+      if (auto found = long_text_in(item, bound, holder)) return found;
+    }
+  }
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (key.size() > bound) return std::string("a key");
+      if (auto found = long_text_in(item, bound, key)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Json read_json_body(const httplib::Request& req, BodyReading reading) {
   // Handlers and the JSON writer walk values recursively: a bound keeps them on the stack.
   if (nested_deeper_than(req.body, MAX_BODY_NESTING)) {
     throw body_error("JSON nested deeper than " + std::to_string(MAX_BODY_NESTING) + " levels");
   }
   Json body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded()) throw body_error("JSON decode error");
+  if (!reading.long_texts && req.body.size() > max_text_field_bytes()) {
+    if (auto holder = long_text_in(body, max_text_field_bytes(), "body")) {
+      throw HttpError(
+          413, *holder + " is longer than " + std::to_string(max_text_field_bytes()) + " bytes");
+    }
+  }
   return body;
 }
 

@@ -63,14 +63,26 @@ class QueryReader {
 // How many arrays and objects a request body may open inside each other.
 inline constexpr std::size_t MAX_BODY_NESTING = 256;
 
+// The longest text (a value or a key) a request body may hold, 413 beyond it: every reader of
+// a stored record is sent its texts again.
+inline constexpr const char* MAX_TEXT_FIELD_VARIABLE = "OSTREL_MAX_TEXT_FIELD_BYTES";
+inline constexpr std::size_t DEFAULT_MAX_TEXT_FIELD_BYTES = 64 * 1024;
+std::size_t max_text_field_bytes();
+
+struct BodyReading {
+  // The body carries SQL to analyse, whose length its own budget bounds.
+  bool long_texts = false;
+};
+
 // The JSON of a request body; text that is no JSON, or nested deeper than MAX_BODY_NESTING,
-// fails as a request value.
-Json read_json_body(const httplib::Request& req);
+// fails as a request value; a text longer than max_text_field_bytes() fails with 413 unless
+// `reading` allows long texts.
+Json read_json_body(const httplib::Request& req, BodyReading reading = {});
 
 // The body read as a wire record; its failed fields are request values.
 template <class Record>
-Record read_body(const httplib::Request& req) {
-  Json body = read_json_body(req);
+Record read_body(const httplib::Request& req, BodyReading reading = {}) {
+  Json body = read_json_body(req, reading);
   try {
     return Record::from_json(body);
   } catch (const ValidationError& error) {

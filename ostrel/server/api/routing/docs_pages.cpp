@@ -34,8 +34,7 @@ std::string html_escaped(std::string_view text) {
 }
 
 // Both pages make no request off the server: their images may come only from it or from data:
-// addresses (the reference page's footer would fetch a logo from outside), and their icon is
-// written into the page.
+// addresses, and their icon is written into the page.
 constexpr std::string_view PAGE_HEAD =
     R"(<meta http-equiv="Content-Security-Policy" content="img-src 'self' data:">
 <link rel="icon" type="image/svg+xml" href="data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E%3Crect width='16' height='16' rx='3' fill='%23234'/%3E%3Cpath d='M3 11h3V5h4v3h3' stroke='%23fff' stroke-width='1.6' fill='none'/%3E%3C/svg%3E">
@@ -112,6 +111,23 @@ std::string redoc_page(const ApiInfo& info) {
 )";
 }
 
+// The reference page's footer shows a logo from outside, which the page's policy blocks (an
+// error in the browser's console): the bundle asks for an empty data: image in its place, which
+// the footer drops when it cannot show it.
+std::string_view redoc_bundle() {
+  static const std::string bundle = [] {
+    constexpr std::string_view OUTSIDE_LOGO = "\"https://cdn.redoc.ly/redoc/logo-mini.svg\"";
+    constexpr std::string_view EMPTY_IMAGE = "\"data:,\"";
+    std::string text(redoc_standalone_js());
+    for (std::size_t at = text.find(OUTSIDE_LOGO); at != std::string::npos;
+         at = text.find(OUTSIDE_LOGO, at + EMPTY_IMAGE.size())) {
+      text.replace(at, OUTSIDE_LOGO.size(), EMPTY_IMAGE);
+    }
+    return text;
+  }();
+  return bundle;
+}
+
 void add_page(RouteTable& table, std::string_view path, std::string page) {
   table.add("GET", path,
             [page = std::move(page)](const httplib::Request&, httplib::Response& res) {
@@ -148,7 +164,7 @@ void add_documentation_routes(RouteTable& table, const ApiInfo& info) {
   add_file(table, "/docs/swagger-ui-bundle.js", swagger_ui_bundle_js(), "text/javascript");
   add_file(table, "/docs/swagger-ui.css", swagger_ui_css(), "text/css");
   add_page(table, "/redoc", redoc_page(info));
-  add_file(table, "/redoc/redoc.standalone.js", redoc_standalone_js(), "text/javascript");
+  add_file(table, "/redoc/redoc.standalone.js", redoc_bundle(), "text/javascript");
 }
 
 }  // namespace ostrel::server::api::routing

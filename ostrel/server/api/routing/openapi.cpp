@@ -166,10 +166,12 @@ Json request_body(const OperationDoc& doc) {
 Json query_parameter(const QueryParameter& parameter) {
   Json schema = {{"type", parameter.type}, {"title", title_of(parameter.name)}};
   if (!parameter.default_value.is_null()) schema["default"] = parameter.default_value;
-  return {{"name", parameter.name},
-          {"in", "query"},
-          {"required", parameter.required},
-          {"schema", schema}};
+  Json out = {{"name", parameter.name},
+              {"in", "query"},
+              {"required", parameter.required},
+              {"schema", schema}};
+  if (!parameter.description.empty()) out["description"] = parameter.description;
+  return out;
 }
 
 Json reply_schema(Json& components, const OperationDoc& doc) {

@@ -21,6 +21,7 @@ struct QueryParameter {
   std::string type = "string";   // "string", "integer" or "boolean"
   Json default_value = nullptr;  // null: none
   bool required = false;
+  std::string description{};  // when it is needed or what it means; empty: none
 };
 
 struct OperationDoc {

@@ -81,6 +81,9 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
       {"OPEN rc FOR SELECT a FROM t;", "cursordef", ""},
       {"EXECUTE IMMEDIATE 'INSERT INTO t SELECT a FROM s WHERE b = ''x''';", "insert", ""},
       {"IF x > 0 THEN INSERT INTO t VALUES (1);", "condition insert", ""},
+      // Openers nested in one another are read in turn, a cursor loop's among them.
+      {"IF x > 0 THEN FOR r IN (SELECT a FROM s) LOOP IF r.a > 0 THEN INSERT INTO t VALUES (r.a);",
+       "condition cursordef condition insert", ""},
       {"ELSE INSERT INTO t VALUES (1);", "insert", ""},
       {"EXCEPTION WHEN OTHERS THEN INSERT INTO log_t VALUES (1);", "insert", ""},
       // Unreadable statements become warnings and the rest is still read.

@@ -75,8 +75,13 @@ bool ends_with_keyword(std::string_view s, std::string_view keyword) {
   return iequals_ascii(s.substr(at), keyword) && (at == 0 || !is_word_byte(s[at - 1]));
 }
 
+std::string_view without_trailing_semicolons(std::string_view s) {
+  while (!s.empty() && s.back() == ';') s.remove_suffix(1);
+  return text::strip_view(s);
+}
+
 std::string strip_trailing_semicolons(std::string_view s) {
-  return text::strip(text::rstrip(s, ";"));
+  return std::string(without_trailing_semicolons(s));
 }
 
 // What follows END in END IF, END LOOP, END CASE or END name: nothing to read.
@@ -106,22 +111,27 @@ std::string without_leading_comments(std::string_view fragment) {
 
 // The statement of a fragment without the block words around it; empty when nothing is left.
 // Blocks nested in blocks open with a BEGIN each.
-std::string normalise_fragment(std::string_view fragment) {
-  std::string s = text::strip(fragment);
+// A part of `fragment`, so that blocks nested deep cost no copy per level.
+std::string_view normalised_part(std::string_view fragment) {
+  std::string_view s = text::strip_view(fragment);
   for (std::string_view keyword : {"BEGIN", "END", "LOOP"}) {
     const bool trailing = keyword != "END" && ends_with_keyword(s, keyword);
     while (starts_with_keyword(s, keyword)) {
-      s = text::strip(std::string_view(s).substr(keyword.size()));
+      s = text::strip_view(s.substr(keyword.size()));
       if (keyword == "END") {
-        if (is_block_end_tail(s)) return "";
+        if (is_block_end_tail(s)) return {};
         break;
       }
     }
     if (trailing && ends_with_keyword(s, keyword)) {
-      s = text::strip(std::string_view(s).substr(0, s.size() - keyword.size()));
+      s = text::strip_view(s.substr(0, s.size() - keyword.size()));
     }
   }
-  return strip_trailing_semicolons(s);
+  return without_trailing_semicolons(s);
+}
+
+std::string normalise_fragment(std::string_view fragment) {
+  return std::string(normalised_part(fragment));
 }
 
 // Where the opening words of a block end and its first statement begins (FOR ... LOOP, IF ...
@@ -208,26 +218,26 @@ class FragmentReader {
   oracle_text::CursorLoops loops_;
   oracle_text::PackageBody package_;
 
-  void read_statement(const std::string& fragment, const std::string& statement) {
-    // A pragma instructs the compiler and holds no data.
-    if (statement.empty() || iequals_ascii(statement, "NULL") ||
-        starts_with_keyword(statement, "PRAGMA")) {
-      return;
-    }
-    if (const std::size_t opener_end = end_of_block_opener(statement)) {
-      const std::string opener =
-          normalise_fragment(std::string_view(statement).substr(0, opener_end));
-      const std::string rest = std::string(std::string_view(statement).substr(opener_end));
-      if (starts_with_keyword(statement, "FOR") || starts_with_keyword(statement, "WHILE")) {
-        if (open_loop(opener)) {
-          read_statement(fragment, loops_.substitute(normalise_fragment(rest)));
-          return;
-        }
+  void read_statement(const std::string& fragment, std::string_view text) {
+    // The openers of blocks nested in one another (IF a THEN IF b THEN ...) are read in turn,
+    // each rest a part of the text before it: nesting costs neither a copy nor a frame per level.
+    std::string substituted;
+    while (!is_empty_statement(text)) {
+      const std::size_t opener_end = end_of_block_opener(text);
+      if (opener_end == 0) break;
+      const std::string opener = normalise_fragment(text.substr(0, opener_end));
+      const std::string_view rest = normalised_part(text.substr(opener_end));
+      if ((starts_with_keyword(text, "FOR") || starts_with_keyword(text, "WHILE")) &&
+          open_loop(opener)) {
+        substituted = loops_.substitute(rest);
+        text = substituted;
+        continue;
       }
       read_plain(fragment, opener, Reporting::Opener);
-      read_statement(fragment, normalise_fragment(rest));
-      return;
+      text = rest;
     }
+    if (is_empty_statement(text)) return;
+    const std::string statement(text);
     if (read_body_statement(fragment, statement)) return;
     if (read_anchored_declaration(fragment, statement)) return;
     if (read_typed_declaration(fragment, statement)) return;
@@ -235,6 +245,12 @@ class FragmentReader {
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
+  }
+
+  // A pragma instructs the compiler and holds no data.
+  static bool is_empty_statement(std::string_view statement) {
+    return statement.empty() || iequals_ascii(statement, "NULL") ||
+           starts_with_keyword(statement, "PRAGMA");
   }
 
   // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS (or AS) followed by its first declaration or

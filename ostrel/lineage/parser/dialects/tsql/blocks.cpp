@@ -26,14 +26,14 @@ bool is_command_rest(const sqlkit::Token& token, const sqlkit::Token& before,
 }
 
 // The offset in `text` of the command rest at `i`, or npos when the token is none. The rest's
-// own offsets are not those of its text: it is found after the command word.
+// own offsets are not those of its text: it is found after the command word. A rest that
+// begins with a literal (PRINT 'step') is read too: the statements after it are its own.
 std::size_t command_rest_offset(const std::vector<sqlkit::Token>& tokens, std::size_t i,
                                 const std::set<TT>& commands, std::string_view text) {
   if (i == 0 || !is_command_rest(tokens[i], tokens[i - 1], commands)) {
     return std::string_view::npos;
   }
-  const std::size_t at = text.find(tokens[i].text, static_cast<std::size_t>(tokens[i - 1].end) + 1);
-  return at != std::string_view::npos && text[at] == '\'' ? std::string_view::npos : at;
+  return text.find(tokens[i].text, static_cast<std::size_t>(tokens[i - 1].end) + 1);
 }
 
 void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit::Token> tokens,
@@ -47,10 +47,10 @@ void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit
       append_tokens(rest_text, offset + rest, tokenizer.tokenize(rest_text), out);
       continue;
     }
-    sqlkit::Token& token = tokens[i];
+    // The token read here keeps its own offsets: a rest after it is found by them.
+    sqlkit::Token& token = out.emplace_back(std::move(tokens[i]));
     token.start += static_cast<int>(offset);
     token.end += static_cast<int>(offset);
-    out.push_back(std::move(token));
   }
 }
 

@@ -181,20 +181,35 @@ class BodyReader {
     return block;
   }
 
+  // An IF ... ELSE IF ... chain is read link by link, as long as it runs: each ELSE IF is the
+  // ELSE piece of the IF before it.
   Piece read_if() {
-    ++at_;  // IF
-    Piece piece{.kind = Piece::Kind::If};
-    read_condition(piece);
-    if (done()) return piece;
-    piece.children.push_back(read_item());
-    std::size_t after = at_;
-    while (after < tokens_.size() && tokens_[after].token_type == TT::SEMICOLON) ++after;
-    if (after < tokens_.size() && tokens_[after].token_type == TT::ELSE) {
-      at_ = after + 1;
-      skip_separators();
-      if (!done()) piece.children.push_back(read_item());
+    std::vector<Piece> links;
+    for (bool more = true; more;) {
+      more = false;
+      ++at_;  // IF
+      Piece& piece = links.emplace_back(Piece{.kind = Piece::Kind::If});
+      read_condition(piece);
+      if (done()) break;
+      piece.children.push_back(read_item());
+      std::size_t after = at_;
+      while (after < tokens_.size() && tokens_[after].token_type == TT::SEMICOLON) ++after;
+      if (after < tokens_.size() && tokens_[after].token_type == TT::ELSE) {
+        at_ = after + 1;
+        skip_separators();
+        more = !done() && word_at(at_) == "IF";
+        if (!done() && !more) piece.children.push_back(read_item());
+      }
     }
-    return piece;
+    Piece chain = std::move(links.back());
+    links.pop_back();
+    while (!links.empty()) {
+      Piece link = std::move(links.back());
+      links.pop_back();
+      link.children.push_back(std::move(chain));
+      chain = std::move(link);
+    }
+    return chain;
   }
 
   Piece read_while() {
@@ -246,6 +261,9 @@ class BodyReader {
     int parens = 0;
     int cases = 0;
     bool declares_cursor = false;
+    // An INSERT takes one row source: a SELECT or EXEC after its VALUES or its query is a
+    // statement of its own.
+    bool rows_given = false;
     for (bool first = true; !done(); first = false) {
       const Token& token = current();
       if (!first && parens == 0 && cases == 0) {
@@ -257,10 +275,14 @@ class BodyReader {
         const std::string word = word_at(at_);
         // Each clause word once (UPDATE ... SET, INSERT ... SELECT); MERGE has one per action;
         // only a cursor's DECLARE goes on with its query.
-        const bool continues = continuing != continuing_words().end() &&
-                               continuing->second.contains(word) &&
-                               (first_word != "DECLARE" || declares_cursor) &&
-                               (statement_word == "MERGE" || used.insert(word).second);
+        const bool row_source =
+            statement_word == "INSERT" && (word == "SELECT" || word == "EXEC" ||
+                                           word == "EXECUTE" || token.token_type == TT::VALUES);
+        const bool continues =
+            continuing != continuing_words().end() && continuing->second.contains(word) &&
+            (first_word != "DECLARE" || declares_cursor) && !(row_source && rows_given) &&
+            (statement_word == "MERGE" || used.insert(word).second);
+        rows_given = rows_given || row_source;
         const TT before = tokens_[at_ - 1].token_type;
         const bool after_set_operator = before == TT::UNION || before == TT::EXCEPT ||
                                         before == TT::INTERSECT || before == TT::ALL ||

@@ -1,5 +1,8 @@
 // Statement cutting for T-SQL batches at the semicolons outside BEGIN ... END blocks, with the
 // pieces of a routine body joined back onto its CREATE.
+#include <algorithm>
+#include <span>
+
 #include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/cutting/tsql_keywords.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/adapter.hpp"
@@ -173,8 +176,35 @@ std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens b
   std::vector<BatchStatement> merged;
   for (std::size_t i = 0; i < pieces.size();) {
     if (!opens_routine(leading_words(pieces[i].text))) {
-      merged.push_back(
-          {.text = std::move(pieces[i].text), .tokens = std::move(piece_token_lists[i])});
+      // Statements end where T-SQL ends them: a semicolon ends one, and so does the next
+      // statement that begins a line without one before it.
+      const std::size_t begin = pieces[i].begin;
+      const std::size_t end = begin + pieces[i].text.size();
+      const auto first = std::lower_bound(tokens.begin(), tokens.end(), begin,
+                                          [](const sqlkit::Token& token, std::size_t at) {
+                                            return static_cast<std::size_t>(token.start) < at;
+                                          });
+      const auto last = std::lower_bound(first, tokens.end(), end,
+                                         [](const sqlkit::Token& token, std::size_t at) {
+                                           return static_cast<std::size_t>(token.start) < at;
+                                         });
+      std::vector<std::size_t> starts =
+          cutting::tsql_keyword_starts(stripped, std::span<const sqlkit::Token>(first, last));
+      // A comment before the piece's first statement stays with it.
+      const std::size_t code = first == last ? end : static_cast<std::size_t>(first->start);
+      std::erase_if(starts, [&](std::size_t start) { return start <= code; });
+      if (starts.empty()) {
+        merged.push_back(
+            {.text = std::move(pieces[i].text), .tokens = std::move(piece_token_lists[i])});
+      } else {
+        starts.insert(starts.begin(), begin);
+        starts.push_back(end);
+        for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+          std::string part =
+              tsql::strip(std::string_view(stripped).substr(starts[k], starts[k + 1] - starts[k]));
+          if (!part.empty()) merged.push_back({.text = std::move(part), .tokens = std::nullopt});
+        }
+      }
       ++i;
       continue;
     }

@@ -207,11 +207,11 @@ bool ExpressionResolver::is_inheritance_chain(const std::set<std::string>& table
   if (table_names.size() < 2) return true;
   std::set<std::string> names_lower;
   for (const std::string& name : table_names) names_lower.insert(text::lower(name));
+  // Of several tables of one name the last one made speaks for it.
   std::map<std::string, std::set<std::string>> table_info;
-  for (const LineageNode& node : graph_.graph().nodes) {
-    if (node.type != NodeType::TABLE || graph_.is_removed(node)) continue;
-    std::string key = text::lower(!node.fqn.empty() ? node.fqn : node.table);
-    if (names_lower.contains(key)) table_info[key] = parents_of(node);
+  for (const std::string& key : names_lower) {
+    std::vector<LineageNode*> tables = graph_.tables_named_in_any_case(key);
+    if (!tables.empty()) table_info[key] = parents_of(*tables.back());
   }
   if (table_info.size() < 2) return false;
   std::map<std::string, std::set<std::string>> children;

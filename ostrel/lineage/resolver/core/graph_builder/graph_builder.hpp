@@ -130,6 +130,9 @@ class GraphBuilder {
   // only once first asked.
   LineageNode* column_of_table_in_any_case(std::string_view table,
                                            std::string_view lowered_name) const;
+  // TABLE nodes whose lower-cased fqn (their table when they have none) is `lowered_name`;
+  // filed only once first asked.
+  std::vector<LineageNode*> tables_named_in_any_case(std::string_view lowered_name) const;
   std::vector<LineageEdge*> edges_from(std::string_view source_id) const;
   std::vector<LineageEdge*> edges_to(std::string_view target_id) const;
   std::vector<LineageEdge*> edges_of_type(EdgeType type) const;
@@ -265,6 +268,12 @@ class GraphBuilder {
       return table_column_key(node.table, text::lower(node.name));
     }
   };
+  struct TableFoldedName {
+    std::optional<std::string> operator()(const LineageNode& node) const {
+      if (node.type != NodeType::TABLE) return std::nullopt;
+      return text::lower(!node.fqn.empty() ? node.fqn : node.table);
+    }
+  };
   static std::string table_column_key(std::string_view table, std::string_view lowered_name) {
     std::string key(table);
     key.push_back('\0');
@@ -291,6 +300,7 @@ class GraphBuilder {
   mutable ListIndex<LineageNode, NodeParent> nodes_by_parent_;
   mutable ListIndex<LineageNode, ColumnFoldedName> columns_by_name_;
   mutable ListIndex<LineageNode, ColumnOfTableFoldedName> columns_by_table_and_name_;
+  mutable ListIndex<LineageNode, TableFoldedName> tables_by_name_;
   mutable ListIndex<LineageEdge, EdgeSource> edges_by_source_;
   mutable ListIndex<LineageEdge, EdgeTarget> edges_by_target_;
   mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;

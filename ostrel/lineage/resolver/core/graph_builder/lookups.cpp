@@ -27,6 +27,7 @@ void GraphBuilder::reset_lists() const {
   nodes_by_parent_.reset();
   columns_by_name_.reset();
   columns_by_table_and_name_.reset();
+  tables_by_name_.reset();
   edges_by_source_.reset();
   edges_by_target_.reset();
   edges_by_type_.reset();
@@ -54,6 +55,13 @@ LineageNode* GraphBuilder::column_of_table_in_any_case(std::string_view table,
   return columns_by_table_and_name_.find_first(
       table_column_key(table, lowered_name),
       [this](const LineageNode& node) { return !is_removed(node); });
+}
+
+std::vector<LineageNode*> GraphBuilder::tables_named_in_any_case(
+    std::string_view lowered_name) const {
+  catch_up(graph_.nodes, node_ordinals_, tables_by_name_);
+  return tables_by_name_.find(lowered_name,
+                              [this](const LineageNode& node) { return !is_removed(node); });
 }
 
 std::vector<LineageNode*> GraphBuilder::nodes_of_table(std::string_view table) const {

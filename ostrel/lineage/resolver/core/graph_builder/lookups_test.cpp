@@ -124,6 +124,22 @@ TEST_F(LookupsTest, ColumnOfTableInAnyCaseFollowsRemovalsAndRenames) {
   EXPECT_EQ(builder.column_of_table_in_any_case("v", "total"), nullptr);
 }
 
+TEST_F(LookupsTest, TablesNamedInAnyCaseHoldLiveTablesOnlyAndFollowRekeys) {
+  LineageNode& upper = builder.add_node({.type = NodeType::TABLE, .name = "A", .fqn = "S.A"});
+  builder.add_node({.type = NodeType::VIEW, .name = "a", .fqn = "s.A"});
+  column("s.a", "x");
+  EXPECT_EQ(fqns(builder.tables_named_in_any_case("s.a")), std::vector<std::string>{"S.A"});
+  LineageNode& lower = builder.add_node({.type = NodeType::TABLE, .name = "a", .fqn = "s.a"});
+  EXPECT_EQ(fqns(builder.tables_named_in_any_case("s.a")),
+            (std::vector<std::string>{"S.A", "s.a"}));
+  builder.remove_node(upper);
+  std::string old_fqn = lower.fqn;
+  lower.fqn = "s.b";
+  builder.rekey_node(old_fqn, lower);
+  EXPECT_TRUE(builder.tables_named_in_any_case("s.a").empty());
+  EXPECT_EQ(fqns(builder.tables_named_in_any_case("s.b")), std::vector<std::string>{"s.b"});
+}
+
 TEST_F(LookupsTest, RepointedEdgeMovesInPlaceAndKeepsOrRebuildsItsId) {
   LineageEdge& edge =
       builder.add_edge({.source_id = "a.x", .target_id = "b.x", .sql_start = 3, .sql_end = 7});

@@ -35,6 +35,7 @@ void GraphBuilder::rekey_node(std::string_view old_fqn, LineageNode& node) {
   nodes_by_parent_.refile(node, node_ordinals_);
   columns_by_name_.refile(node, node_ordinals_);
   columns_by_table_and_name_.refile(node, node_ordinals_);
+  tables_by_name_.refile(node, node_ordinals_);
 }
 
 void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view new_prefix) {

@@ -1,5 +1,7 @@
 // DELETE into lineage: no column takes values, so what the WHERE clause reads feeds the target's
-// "*" node through FILTER edges. The statement's tables are registered in the caller's scope.
+// "*" node through FILTER edges. The statement's tables live in a scope of its own: a later
+// statement of a routine body does not read them.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,8 +29,10 @@ struct DeleteTables {
 
 }  // namespace
 
-void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
-  resolve_dml_with(stmt, scope, {.replace_scope_entry = true});
+void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& caller_scope) {
+  std::unique_ptr<Scope> statement_scope = caller_scope.push();
+  Scope& scope = *statement_scope;
+  resolve_dml_with(stmt, scope);
 
   DeleteTables tables;
   auto collect = [&](auto& self, const sqlkit::Expr& tbl) -> void {
@@ -50,8 +54,13 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
   const sqlkit::Expr* deleted_from = stmt.this_();
-  bool target_is_table = deleted_from != nullptr && deleted_from->is(exp::Table);
   sqlkit::Arg using_arg = stmt.find_arg(key::using_);
+  // T-SQL's DELETE s.t (no FROM) names its table where MySQL lists the tables to delete from.
+  if (deleted_from == nullptr && !using_arg.truthy() &&
+      !stmt.find_arg(key::tables).list().empty()) {
+    deleted_from = stmt.find_arg(key::tables).list().front();
+  }
+  bool target_is_table = deleted_from != nullptr && deleted_from->is(exp::Table);
   if (using_arg.truthy()) {
     std::vector<const sqlkit::Expr*> using_list;
     if (using_arg.is_list()) {

@@ -52,21 +52,26 @@ TEST(Delete, TargetStarExistsWithoutWhere) {
   EXPECT_NE(run.graph.get_node_by_fqn("t.*"), nullptr);
 }
 
-TEST(Delete, TablesAndAliasesAreRegisteredInTheGivenScope) {
+// A later statement of the same scope (a routine body's next statement) must not resolve its
+// columns to a DELETE's tables.
+TEST(Delete, TablesAndAliasesStayInTheStatement) {
   StatementRun run("postgres");
   run.run("DELETE FROM films USING producers p WHERE films.producer_id = p.id");
-  ASSERT_NE(run.root().get_table("p"), nullptr);
-  EXPECT_EQ(run.root().get_table("p")->fqn, "producers");
-  EXPECT_EQ(run.root().get_table("producers")->fqn, "producers");
-  EXPECT_EQ(run.root().get_table("films")->fqn, "films");
-  EXPECT_EQ(run.root().result_table(), "films");
+  EXPECT_THAT(edge_facts(run),
+              Contains("producers.id -> films.* FILTER when WHERE films.producer_id = p.id"));
+  for (const char* name : {"p", "producers", "films"}) {
+    EXPECT_EQ(run.root().get_table(name), nullptr) << name;
+  }
+  EXPECT_NE(run.root().result_table(), "films");
 }
 
 TEST(Delete, CteTargetIsNotAPhysicalTable) {
   StatementRun run("postgres");
   run.run("WITH x AS (SELECT id FROM src) DELETE FROM x WHERE id = 1");
-  EXPECT_TRUE(run.root().get_table("x")->is_cte);
   EXPECT_THAT(edge_facts(run), Contains("__constants__.1 -> x.* FILTER when WHERE id = 1"));
+  for (const LineageNode& node : run.lineage.nodes) {
+    EXPECT_FALSE(node.fqn == "x" && node.type == NodeType::TABLE);
+  }
 }
 
 }  // namespace

@@ -136,11 +136,7 @@ class DmlVisitor : public DelegatingVisitor {
   LineageNode& returning_into_target(const std::string& name, const Scope& scope);
 
   // ---- steps of UPDATE, DELETE and MERGE
-  struct WithOptions {
-    // DELETE: a CTE replaces an entry of its name in the statement scope instead of joining it.
-    bool replace_scope_entry = false;
-  };
-  void resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope, WithOptions options);
+  void resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope);
 
   // Registers a table or subquery joined to the UPDATE target or to a FROM table, with JOIN
   // edges for the column equalities of its ON condition.

@@ -54,8 +54,7 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
 
 }  // namespace
 
-void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope,
-                                  WithOptions options) {
+void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope) {
   const sqlkit::Expr* with = stmt.find_arg(key::with_).node();
   if (with == nullptr) return;
   std::unique_ptr<Scope> cte_scope = statement_scope.push();
@@ -133,13 +132,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
                                               .is_physical = false,
                                               .is_cte = true,
                                               .node_type = "CTE"});
-    TableSource* own_entry =
-        options.replace_scope_entry ? statement_scope.get_table_local(name) : nullptr;
-    if (own_entry != nullptr) {
-      *own_entry = std::move(source);
-    } else {
-      statement_scope.register_table(std::move(source));
-    }
+    statement_scope.register_table(std::move(source));
   }
 }
 

@@ -17,13 +17,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using testing::StatementRun;
 
-std::vector<std::string> column_keys(const TableSource* source) {
-  std::vector<std::string> keys;
-  if (source == nullptr) return keys;
-  for (const auto& [column_key, node] : source->columns) keys.push_back(column_key);
-  return keys;
-}
-
 std::vector<std::string> fqns_of_table(const StatementRun& run, std::string_view table) {
   std::vector<std::string> fqns;
   for (const LineageNode& node : run.lineage.nodes) {
@@ -65,16 +58,18 @@ TEST(DmlWith, RepeatedCteKeepsItsColumns) {
   // A second statement's body finds its column nodes made already; they are still its columns.
   StatementRun run("postgres");
   const std::string statement =
-      "WITH s AS (SELECT id, v FROM src) DELETE FROM t WHERE t.id = s.id;";
+      "WITH s AS (SELECT id, v FROM src) UPDATE t SET a = s.v FROM s WHERE t.id = s.id;";
   run.run(statement);
   run.run(statement);
-  EXPECT_THAT(column_keys(run.root().get_table("s")), ElementsAre("id", "v"));
+  EXPECT_THAT(edge_facts(run), Contains("s.v -> t.a DIRECT"));
+  EXPECT_THAT(fqns_of_table(run, "s"), ElementsAre("s.id", "s.v"));
 
   StatementRun renamed("postgres");
-  const std::string with_list = "WITH s(x, y) AS (SELECT id, v FROM src) DELETE FROM t;";
+  const std::string with_list =
+      "WITH s(x, y) AS (SELECT id, v FROM src) UPDATE t SET a = s.y FROM s;";
   renamed.run(with_list);
   renamed.run(with_list);
-  EXPECT_THAT(column_keys(renamed.root().get_table("s")), ElementsAre("x", "y"));
+  EXPECT_THAT(edge_facts(renamed), Contains("s.y -> t.a DIRECT"));
   EXPECT_THAT(fqns_of_table(renamed, "s"), ElementsAre("s.x", "s.y"));
 }
 
@@ -101,13 +96,15 @@ TEST(DmlWith, InsertBodyWritesUnderItsOwnKind) {
   EXPECT_THAT(edge_facts(run), Contains("ins.id -> t.x DIRECT"));
 }
 
-TEST(DmlWith, DeleteCteReplacesAnEntryOfItsName) {
+// A DELETE's CTE is the statement's own: the next statement neither sees it nor reads through it.
+TEST(DmlWith, DeleteCteStaysInItsStatement) {
   StatementRun run("postgres");
-  run.run("WITH d AS (SELECT k FROM src) DELETE FROM t");
-  ASSERT_THAT(column_keys(run.root().get_table("d")), ElementsAre("k"));
+  run.run("WITH d AS (SELECT k FROM src) DELETE FROM t WHERE t.k IN (SELECT k FROM d)");
+  EXPECT_THAT(edge_facts(run), Contains("src.k -> d.k DIRECT"));
+  EXPECT_EQ(run.root().get_table("d"), nullptr);
   run.run("WITH d AS (DELETE FROM a) DELETE FROM t");  // a body without RETURNING
-  EXPECT_THAT(column_keys(run.root().get_table("d")), IsEmpty());
-  EXPECT_TRUE(run.root().get_table("d")->is_cte);
+  EXPECT_EQ(run.root().get_table("d"), nullptr);
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
 }
 
 TEST(DmlWith, StatementKindIsRestoredWhenABodyFails) {

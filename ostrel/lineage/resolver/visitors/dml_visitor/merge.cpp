@@ -109,7 +109,7 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
         dml_detail::physical_source(std::string(target->alias()), merge.target_fqn));
   }
 
-  resolve_dml_with(stmt, scope, {});
+  resolve_dml_with(stmt, scope);
   register_merge_source(stmt.find_arg(key::using_).node(), scope);
 
   if (const sqlkit::Expr* on = stmt.find_arg(key::on).node()) {

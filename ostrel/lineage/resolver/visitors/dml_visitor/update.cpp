@@ -99,7 +99,7 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
     statement_scope->register_table(dml_detail::physical_source(alias, target_fqn));
   }
 
-  resolve_dml_with(stmt, *statement_scope, {});
+  resolve_dml_with(stmt, *statement_scope);
 
   if (target != nullptr && target->is(exp::Table)) {
     for (const sqlkit::Expr* join : target->find_arg(key::joins).list()) {
@@ -205,6 +205,16 @@ void DmlVisitor::connect_join_equalities(const sqlkit::Expr& on, Scope& scope) {
 void DmlVisitor::resolve_set_clause(const sqlkit::Expr& stmt, const std::string& target_fqn,
                                     Scope& statement_scope) {
   std::unique_ptr<Scope> set_scope = statement_scope.push();
+  // T-SQL's SET @v = expr in an UPDATE assigns the variable, not a column of the target.
+  auto assigns_variable = [&](const sqlkit::Expr& column_ref) {
+    return column_ref.is(exp::Parameter) && strategy().variable_prefix() == "@";
+  };
+  auto variable_of = [&](const sqlkit::Expr& column_ref,
+                         const sqlkit::Expr& update) -> LineageNode& {
+    std::string name(column_ref.name());
+    name.erase(0, name.find_first_not_of('@'));
+    return StatementVisitor::assigned_variable(name, "", owning_routine(update), statement_scope);
+  };
   auto target_column = [&](const sqlkit::Expr& column_ref) -> LineageNode& {
     std::string name(column_ref.name());
     return graph().add_node({.type = NodeType::COLUMN,
@@ -251,7 +261,8 @@ void DmlVisitor::resolve_set_clause(const sqlkit::Expr& stmt, const std::string&
     }
     for (const auto& [column_ref, value] : pairs) {
       if (column_ref == nullptr || value == nullptr) continue;
-      LineageNode& column = target_column(*column_ref);
+      LineageNode& column = assigns_variable(*column_ref) ? variable_of(*column_ref, stmt)
+                                                          : target_column(*column_ref);
       std::vector<ResolvedNode> sources;
       if (is_default_keyword(*value)) {
         sources.push_back({.node = &default_keyword_node(graph())});

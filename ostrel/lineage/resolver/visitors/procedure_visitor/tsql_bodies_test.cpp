@@ -6,6 +6,7 @@
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
+#include "ostrel/util/text.hpp"
 
 // Statements of T-SQL routine bodies as real code writes them (bracketed names, no semicolons,
 // comments between clauses): each is read whole, and its data reaches its target.
@@ -20,6 +21,8 @@ struct TsqlBodyCase {
   std::vector<std::string> absent;
   // Words one warning's message must hold, when the script is meant to warn.
   std::vector<std::string> warning_holds = {};
+  // No node is named any of these, in any case.
+  std::vector<std::string> no_node_named = {};
 };
 
 const TsqlBodyCase kCases[] = {
@@ -155,6 +158,77 @@ const TsqlBodyCase kCases[] = {
             "END\n",
      .present = {"dbo.u.b => dbo.t.a", "dbo.u2.c => dbo.t2.a"},
      .absent = {}},
+    {.name = "DeleteOutputReadsItsOwnTable",
+     .sql = "CREATE PROCEDURE s.purge_src AS\n"
+            "BEGIN\n"
+            "  DELETE s.src WITH (SNAPSHOT)\n"
+            "  OUTPUT deleted.id, deleted.v INTO s.tmp (id, v)\n"
+            "  WHERE id < 10\n"
+            "  DELETE FROM s.other OUTPUT deleted.k INTO s.tmp2 (k) WHERE k = 0\n"
+            "END\n",
+     .present = {"s.src.id => s.tmp.id", "s.src.v => s.tmp.v", "s.other.k => s.tmp2.k",
+                 "s.src.id -> s.src.* FILTER"},
+     .absent = {"s.src.id => s.tmp2.k", "s.other.k => s.tmp.id"},
+     .no_node_named = {"__delete_target__"}},
+    // A DELETE's tables are its own: the next statements neither read nor resolve to them.
+    {.name = "DeleteTablesStayInTheirStatement",
+     .sql = "CREATE PROCEDURE dbo.prune AS\n"
+            "BEGIN\n"
+            "DELETE FROM dbo.d2 WHERE a = 1;\n"
+            "DELETE FROM dbo.d6 WHERE a = 2;\n"
+            "INSERT INTO dbo.out6 (a) SELECT a FROM dbo.t6;\n"
+            "END\n",
+     .present = {"dbo.t6.a => dbo.out6.a", "dbo.d6.a -> dbo.d6.* FILTER"},
+     .absent = {"dbo.t6.a => dbo.d6.a", "dbo.d2.a -> dbo.d6.* FILTER", "dbo.d2.a => dbo.out6.a"}},
+    {.name = "UpdateAssignsAVariable",
+     .sql = "CREATE PROCEDURE dbo.next_no @key varchar(10) AS\n"
+            "BEGIN\n"
+            "  DECLARE @v int\n"
+            "  UPDATE dbo.counters\n"
+            "  SET @v = CASE WHEN n IS NULL THEN 1 ELSE n + 1 END, n = n + 1\n"
+            "  WHERE k = @key\n"
+            "  INSERT INTO dbo.issued (no) VALUES (@v)\n"
+            "END\n",
+     .present = {"dbo.counters.n -> dbo.next_no.@v TRANSFORM", "dbo.counters.n => dbo.issued.no",
+                 "dbo.counters.n -> dbo.counters.n TRANSFORM"},
+     .absent = {},
+     .no_node_named = {"v"}},
+    {.name = "QueryHintsAndRecompile",
+     .sql = "CREATE PROCEDURE dbo.by_cust @c varchar(10)\n"
+            "WITH RECOMPILE\n"
+            "AS\n"
+            "BEGIN\n"
+            "  INSERT INTO dbo.o2 (id) SELECT o.id FROM dbo.orders AS o WHERE o.cust = @c\n"
+            "  OPTION (OPTIMIZE FOR (@c = 'x', @d UNKNOWN), MAXDOP 1);\n"
+            "  INSERT INTO dbo.o3 (id) SELECT o.id FROM dbo.orders AS o OPTION (RECOMPILE);\n"
+            "  SELECT o.id FROM dbo.orders AS o OPTION (OPTIMIZE FOR UNKNOWN);\n"
+            "END\n",
+     .present = {"dbo.orders.id => dbo.o2.id", "dbo.orders.id => dbo.o3.id",
+                 "dbo.by_cust.c -> __insert_src__.* FILTER"},
+     .absent = {"dbo.by_cust.c -> __insert_src__:2.* FILTER"}},
+    {.name = "MemoryOptimisedTableWithInlineIndexes",
+     .sql = "CREATE TABLE dbo.d (\n"
+            "  id int NOT NULL,\n"
+            "  v int,\n"
+            "  INDEX ix NONCLUSTERED (id),\n"
+            "  CONSTRAINT pk PRIMARY KEY NONCLUSTERED HASH (id) WITH (BUCKET_COUNT = 64)\n"
+            ") WITH (MEMORY_OPTIMIZED = ON)\n"
+            "GO\n"
+            "INSERT INTO dbo.d SELECT s.a, s.b FROM dbo.s AS s\n"
+            "GO\n"
+            "UPDATE STATISTICS dbo.d WITH FULLSCAN, NORECOMPUTE\n"
+            "GO\n",
+     .present = {"dbo.s.a => dbo.d.id", "dbo.s.b => dbo.d.v"},
+     .absent = {"dbo.s.a => dbo.d.v"}},
+    // A GO closing the script's only batch ends it; it is not an alias of the last column.
+    {.name = "LastGoOfTheScript",
+     .sql = "DECLARE @v int\n"
+            "SELECT @v = MAX(id) FROM dbo.t\n"
+            "SELECT @v\n"
+            "GO",
+     .present = {"dbo.t.id -> __var__.@v AGGREGATION"},
+     .absent = {},
+     .no_node_named = {"go"}},
     {.name = "DynamicSqlOfTheBatchRunInABlock",
      .sql = "DECLARE @s nvarchar(200) = N'INSERT INTO dbo.t4 (a) SELECT d FROM dbo.u4'\n"
             "IF OBJECT_ID(N'dbo.t4') IS NOT NULL\n"
@@ -193,6 +267,11 @@ TEST_P(TsqlBodies, ReadWholeAndReachTheirTargets) {
     holding += !row.warning_holds.empty() && holds_all ? 1 : 0;
   }
   EXPECT_EQ(holding, row.warning_holds.empty() ? 0U : 1U);
+  for (const LineageNode& node : graph.nodes) {
+    for (const std::string& name : row.no_node_named) {
+      EXPECT_FALSE(text::lower(node.name) == name) << node.id;
+    }
+  }
   testing::expect_facts(graph, row.present, row.absent);
 }
 

@@ -152,7 +152,8 @@ routing::Router router() {
                throw HttpError(503, "The server is busy with other analyses; try again later",
                                {{"Retry-After", std::to_string(SQL_BUDGET_RETRY_AFTER_SECONDS)}});
              }
-             res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req)), "application/json");
+             res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req, {.long_texts = true})),
+                             "application/json");
            },
            {.name = "analyze_sql"});
   out.get("/analysis/{analysis_id}",

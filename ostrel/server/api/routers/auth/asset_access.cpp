@@ -26,4 +26,13 @@ bool may_access_asset(const storage::AssetStore& store, const server::auth::mode
   return user.role == catalog::Role::ADMIN;
 }
 
+storage::AssetPtr readable_asset(const storage::AssetStore& store,
+                                 const server::auth::models::UserInDB& user, std::string_view fqn) {
+  storage::AssetPtr asset = store.get_asset(fqn);
+  if (asset && !may_access_asset(store, user, *asset, catalog::Permission::ASSET_READ)) {
+    return nullptr;
+  }
+  return asset;
+}
+
 }  // namespace ostrel::server::api::routers::auth

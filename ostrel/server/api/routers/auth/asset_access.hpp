@@ -13,6 +13,11 @@ namespace ostrel::server::api::routers::auth {
 bool may_access_asset(const storage::AssetStore& store, const server::auth::models::UserInDB& user,
                       const catalog::DataAsset& asset, catalog::Permission permission);
 
+// The asset at `fqn` when the user may read it; none when there is none or it may not, which a
+// route answers alike (404 "Asset not found"), so a refusal tells nothing of a hidden asset.
+storage::AssetPtr readable_asset(const storage::AssetStore& store,
+                                 const server::auth::models::UserInDB& user, std::string_view fqn);
+
 // Owner or administrator: what changing an owner takes besides the update permission.
 bool owns_or_administers(const server::auth::models::UserInDB& user,
                          const catalog::DataAsset& asset);

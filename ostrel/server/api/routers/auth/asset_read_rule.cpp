@@ -2,33 +2,103 @@
 
 #include <cctype>
 
+#include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::auth {
 namespace {
 
 bool is_name_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' || c == '.' ||
-         c == ':';
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
 }
 
 // A harvested fqn is "source::layer.name": both separate name parts.
 bool is_separator(char c) { return c == '.' || c == ':'; }
 
+// SQL quotes a name part in these; they neither end a name nor belong to it.
+bool is_name_quote(char c) { return c == '"' || c == '`' || c == '[' || c == ']'; }
+
 bool under(std::string_view chain, std::string_view fqn) {
   return chain.size() > fqn.size() && chain.starts_with(fqn) && is_separator(chain[fqn.size()]);
 }
 
-// "sales.orders" of "shop::sales.orders": two or more trailing parts of the name.
-bool trailing_parts(std::string_view chain, std::string_view fqn) {
-  return chain.find_first_of(".:") != std::string_view::npos && fqn.size() > chain.size() &&
-         fqn.ends_with(chain) && is_separator(fqn[fqn.size() - chain.size() - 1]);
+// The parts of a lower-cased dotted name, quotes taken off: "a::s.t" -> a, s, t.
+std::vector<std::string> parts_of(std::string_view name) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (is_separator(c)) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else if (!is_name_quote(c)) {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+// The dotted names of a lower-cased text, each as its parts: `join "HR"."Pay" p` gives hr.pay
+// and p.
+std::vector<std::vector<std::string>> names_in(std::string_view text) {
+  std::vector<std::vector<std::string>> names;
+  std::vector<std::string> parts;
+  std::string part;
+  const auto end_part = [&] {
+    if (!part.empty()) parts.push_back(std::move(part));
+    part.clear();
+  };
+  const auto end_name = [&] {
+    end_part();
+    if (!parts.empty()) names.push_back(std::move(parts));
+    parts.clear();
+  };
+  for (char c : text) {
+    if (is_name_char(c)) {
+      part += c;
+    } else if (is_separator(c)) {
+      end_part();
+    } else if (!is_name_quote(c)) {
+      end_name();
+    }
+  }
+  end_name();
+  return names;
+}
+
+bool same_run(const std::vector<std::string>& name, std::size_t at,
+              const std::vector<std::string>& hidden, std::size_t from, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (name[at + i] != hidden[from + i]) return false;
+  }
+  return true;
+}
+
+// A text SQL could name a table in: a statement, a view's definition, a preview of either.
+bool reads_like_sql(std::string_view lowered) {
+  static constexpr std::string_view WORDS[] = {"from", "join",   "into",  "update", "table",
+                                               "view", "insert", "merge", "delete", "using"};
+  for (std::string_view word : WORDS) {
+    for (std::size_t at = lowered.find(word); at != std::string_view::npos;
+         at = lowered.find(word, at + 1)) {
+      const bool starts = at == 0 || !is_name_char(lowered[at - 1]);
+      const std::size_t after = at + word.size();
+      if (starts && (after == lowered.size() || !is_name_char(lowered[after]))) return true;
+    }
+  }
+  return false;
 }
 
 // The `<entry>_count` that goes with a list: "nodes" counts in "node_count".
 std::string count_key(const std::string& list_key) {
   const bool plural = list_key.size() > 1 && list_key.back() == 's';
   return (plural ? list_key.substr(0, list_key.size() - 1) : list_key) + "_count";
+}
+
+// The same count in camel case: "assets" counts in "assetCount".
+std::string camel_count_key(const std::string& list_key) {
+  const bool plural = list_key.size() > 1 && list_key.back() == 's';
+  return (plural ? list_key.substr(0, list_key.size() - 1) : list_key) + "Count";
 }
 
 }  // namespace
@@ -39,20 +109,31 @@ AssetReadRule::AssetReadRule(const storage::AssetStore& store,
     // The owner always reads its own asset.
     if (store.is_asset_owner(fqn, user.id)) continue;
     hidden_.push_back(text::lower(fqn));
+    // A column's bare name is too common a word to stand for it; a table's is how SQL names it.
+    const storage::AssetPtr asset = store.get_asset(fqn);
+    hidden_names_.push_back(
+        {.parts = parts_of(hidden_.back()),
+         .bare_name_counts = !asset || asset->type != catalog::AssetType::COLUMN});
   }
 }
 
-bool AssetReadRule::chain_is_hidden(std::string_view chain) const {
-  // Each run of whole parts ("s.t" in "a::s.t.c"): a hidden asset, or its trailing parts.
-  for (std::size_t start = 0; start < chain.size(); ++start) {
-    if (start > 0 && !is_separator(chain[start - 1])) continue;
-    if (is_separator(chain[start])) continue;
-    for (std::size_t end = start + 1; end <= chain.size(); ++end) {
-      if (end < chain.size() && !is_separator(chain[end])) continue;
-      const std::string_view run = chain.substr(start, end - start);
-      for (const std::string& fqn : hidden_) {
-        if (run == fqn || trailing_parts(run, fqn)) return true;
+bool AssetReadRule::name_is_hidden(const std::vector<std::string>& name,
+                                   NameContext context) const {
+  for (const HiddenName& hidden_name : hidden_names_) {
+    const std::vector<std::string>& hidden = hidden_name.parts;
+    if (hidden.empty()) continue;
+    const std::size_t last = hidden.size() - 1;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      // The whole asset, or its last two or more parts (a partly qualified name).
+      for (std::size_t length = 2; length <= hidden.size() && at + length <= name.size();
+           ++length) {
+        if (same_run(name, at, hidden, hidden.size() - length, length)) return true;
       }
+      if (name[at] != hidden[last] || !hidden_name.bare_name_counts) continue;
+      // Its bare name qualifying a further part ("pay.amount": one of its columns), or standing
+      // alone where SQL names tables.
+      if (at + 1 < name.size()) return true;
+      if (hidden.size() == 1 || (context == NameContext::sql && name.size() == 1)) return true;
     }
   }
   return false;
@@ -66,23 +147,25 @@ bool AssetReadRule::may_read(std::string_view fqn) const {
   return true;
 }
 
-bool AssetReadRule::names_hidden(std::string_view text) const {
+bool AssetReadRule::may_list(const catalog::DataAsset& asset) const {
+  if (!may_read(asset.fqn)) return false;
+  if (hidden_.empty()) return true;
+  Json record = asset_to_out(asset);
+  return !prune(record);
+}
+
+bool AssetReadRule::names_hidden(std::string_view text, TextKind kind) const {
   if (hidden_.empty()) return false;
   const std::string lowered = text::lower(text);
-  const std::string_view all(lowered);
-  std::size_t at = 0;
-  while (at < all.size()) {
-    if (!is_name_char(all[at])) {
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < all.size() && is_name_char(all[end])) ++end;
-    std::string_view chain = all.substr(at, end - at);
-    while (!chain.empty() && is_separator(chain.front())) chain.remove_prefix(1);
-    while (!chain.empty() && is_separator(chain.back())) chain.remove_suffix(1);
-    if (!chain.empty() && chain_is_hidden(chain)) return true;
-    at = end;
+  const std::vector<std::vector<std::string>> names = names_in(lowered);
+  // A value that is one name and nothing else is a name (an fqn field, a table field); a key
+  // never is one.
+  const bool only_a_name = kind == TextKind::value && names.size() == 1 &&
+                           lowered.find_first_of(" \t\r\n") == std::string::npos;
+  const NameContext context =
+      only_a_name || reads_like_sql(lowered) ? NameContext::sql : NameContext::other;
+  for (const std::vector<std::string>& name : names) {
+    if (name_is_hidden(name, context)) return true;
   }
   return false;
 }
@@ -101,7 +184,7 @@ bool AssetReadRule::prune(Json& value) const {
   bool names = false;
   std::vector<std::string> hidden_keys;
   for (auto member = value.begin(); member != value.end(); ++member) {
-    if (names_hidden(member.key())) {
+    if (names_hidden(member.key(), TextKind::key)) {
       hidden_keys.push_back(member.key());
       continue;
     }
@@ -110,9 +193,10 @@ bool AssetReadRule::prune(Json& value) const {
   for (const std::string& key : hidden_keys) value.erase(key);
   for (auto member = value.begin(); member != value.end(); ++member) {
     if (!member.value().is_array()) continue;
-    const std::string count = count_key(member.key());
-    if (value.contains(count) && value[count].is_number_integer()) {
-      value[count] = member.value().size();
+    for (const std::string& count : {count_key(member.key()), camel_count_key(member.key())}) {
+      if (value.contains(count) && value[count].is_number_integer()) {
+        value[count] = member.value().size();
+      }
     }
   }
   return names;

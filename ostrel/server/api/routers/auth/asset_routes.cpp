@@ -64,11 +64,8 @@ void list_assets(const httplib::Request& req, httplib::Response& res) {
 void get_asset(const httplib::Request& req, httplib::Response& res) {
   const UserInDB current_user = auth_core::get_current_active_user(req);
   AssetStore& store = storage::get_asset_store();
-  const AssetPtr asset = store.get_asset(req.matches[1].str());
-  if (!asset) return send_refusal(res, 404, "Asset not found");
-  if (!may_access_asset(store, current_user, *asset, Permission::ASSET_READ)) {
-    return send_refusal(res, 403, READ_REFUSED);
-  }
+  const AssetPtr asset = readable_asset(store, current_user, req.matches[1].str());
+  if (!asset) return send_refusal(res, 404, ASSET_NOT_FOUND);
   send_success(res, "Success", out_or_null(asset));
 }
 
@@ -101,8 +98,8 @@ void update_asset(const httplib::Request& req, httplib::Response& res) {
   const catalog::DataAsset body = read_asset_body(req);
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
-  const AssetPtr stored = store.get_asset(asset_fqn);
-  if (!stored) return send_refusal(res, 404, "Asset not found");
+  const AssetPtr stored = readable_asset(store, current_user, asset_fqn);
+  if (!stored) return send_refusal(res, 404, ASSET_NOT_FOUND);
   constexpr const char* refused = "Only the asset owner or admin can update this asset";
   if (!may_access_asset(store, current_user, *stored, Permission::ASSET_UPDATE)) {
     return send_refusal(res, 403, refused);
@@ -132,8 +129,8 @@ void delete_asset(const httplib::Request& req, httplib::Response& res) {
   const UserInDB current_user = auth_core::get_current_active_user(req);
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
-  const AssetPtr asset = store.get_asset(req.matches[1].str());
-  if (!asset) return send_refusal(res, 404, "Asset not found");
+  const AssetPtr asset = readable_asset(store, current_user, req.matches[1].str());
+  if (!asset) return send_refusal(res, 404, ASSET_NOT_FOUND);
   if (!may_access_asset(store, current_user, *asset, Permission::ASSET_DELETE)) {
     return send_refusal(res, 403, "Only the asset owner or admin can delete this asset");
   }
@@ -150,8 +147,8 @@ void set_asset_owner(const httplib::Request& req, httplib::Response& res) {
   const auto request = read_body<schemas::SetAssetOwnerRequest>(req);
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
-  const AssetPtr asset = store.get_asset(asset_fqn);
-  if (!asset) return send_refusal(res, 404, "Asset not found");
+  const AssetPtr asset = readable_asset(store, current_user, asset_fqn);
+  if (!asset) return send_refusal(res, 404, ASSET_NOT_FOUND);
   if (!may_access_asset(store, current_user, *asset, Permission::ASSET_UPDATE) ||
       !owns_or_administers(current_user, *asset)) {
     return send_refusal(res, 403, "Only the asset owner or admin can set the owner");
@@ -170,8 +167,8 @@ void transfer_asset_ownership(const httplib::Request& req, httplib::Response& re
   const auto request = read_body<schemas::TransferOwnershipRequest>(req);
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
-  const AssetPtr asset = store.get_asset(asset_fqn);
-  if (!asset) return send_refusal(res, 404, "Asset not found");
+  const AssetPtr asset = readable_asset(store, current_user, asset_fqn);
+  if (!asset) return send_refusal(res, 404, ASSET_NOT_FOUND);
   if (asset->owner_id != current_user.id) {
     return send_refusal(res, 403, "Only the current owner can transfer ownership");
   }
@@ -199,8 +196,8 @@ void set_asset_permissions(const httplib::Request& req, httplib::Response& res) 
   const auto request = read_body<schemas::SetAssetPermissionRequest>(req);
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
-  const AssetPtr asset = store.get_asset(asset_fqn);
-  if (!asset) return send_refusal(res, 404, "Asset not found");
+  const AssetPtr asset = readable_asset(store, current_user, asset_fqn);
+  if (!asset) return send_refusal(res, 404, ASSET_NOT_FOUND);
   if (!may_access_asset(store, current_user, *asset, Permission::ASSET_UPDATE) ||
       !owns_or_administers(current_user, *asset)) {
     return send_refusal(res, 403, "Only the asset owner or admin can set permissions");

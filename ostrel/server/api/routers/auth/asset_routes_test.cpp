@@ -122,7 +122,8 @@ TEST(AssetRoutesTest, GrantsDecideBeforeTheRoleRule) {
                                      {{"permissions", permissions}, {"is_deny", deny}}));
   };
   EXPECT_EQ(grant(reader, {"asset:read"}, true)["message"], "Asset permissions set successfully");
-  EXPECT_EQ(body_of(reader.client.get(ASSETS + "/" + fqn))["code"], 403);
+  // Denied reading, it is told what a missing asset's reader is told.
+  EXPECT_EQ(body_of(reader.client.get(ASSETS + "/" + fqn))["message"], "Asset not found");
   bool listed = false;
   for (const Json& asset : body_of(reader.client.get(ASSETS + "?limit=1000"))["data"]) {
     listed = listed || asset["fqn"] == fqn;

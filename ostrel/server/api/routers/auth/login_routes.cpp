@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ostrel/server/api/routers/auth/asset_access.hpp"
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/auth/handlers.hpp"
 #include "ostrel/server/api/routers/auth/login_form.hpp"
@@ -116,8 +117,9 @@ void get_favorites(const httplib::Request& req, httplib::Response& res) {
 void add_favorite(const httplib::Request& req, httplib::Response& res) {
   const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
   const std::string fqn = unquote(req.matches[1].str());
-  if (!AssetReadRule(storage::get_asset_store(), current_user).may_read(fqn)) {
-    return send_refusal(res, 403, READ_REFUSED);
+  // An asset the caller may not read answers as one that does not exist.
+  if (!readable_asset(storage::get_asset_store(), current_user, fqn)) {
+    return send_refusal_as_status(res, 404, ASSET_NOT_FOUND);
   }
   storage::get_user_store().add_favorite(current_user.id, fqn);
   send_success(res, "Added to favorites");

@@ -126,6 +126,12 @@ TEST(FavoriteRoutesTest, FavouritesArePerUserNewestFirstAndDecodedOnceMore) {
   const CreatedUser first = new_user("fav");
   const CreatedUser second = new_user("fav");
   const std::string base = "/api/v1/auth/me/favorites/";
+  // A favourite is of a catalogued asset the caller may read.
+  EXPECT_EQ(first.client.post(base + "db/schema/a")->status, 404);
+  for (const char* fqn : {"db/schema/a", "b/c", "odd%zz+plus"}) {
+    admin().post("/api/v1/auth/assets",
+                 {{"id", unique("fav-")}, {"type", "table"}, {"name", fqn}, {"fqn", fqn}});
+  }
   EXPECT_EQ(body_of(first.client.post(base + "db/schema/a"))["message"], "Added to favorites");
   first.client.post(base + "db/schema/a");
   first.client.post(base + "b%252Fc");  // the server decodes %25 to %, the route %2F to /

@@ -45,8 +45,8 @@ Json datasource_entry(const catalog::DataSource& source) {
   return out;
 }
 
-// The totals count what the caller may read: a caller with hidden assets has them counted one
-// by one.
+// The totals count what the caller's own lists show: a caller with hidden assets has them
+// counted one by one.
 void add_asset_totals(Json& stats, const storage::AssetStore& assets,
                       const auth::AssetReadRule& read_rule) {
   const std::vector<std::pair<const char*, std::optional<AssetType>>> totals = {
@@ -59,7 +59,7 @@ void add_asset_totals(Json& stats, const storage::AssetStore& assets,
   }
   for (const auto& [key, type] : totals) stats[key] = 0;
   for (const storage::AssetPtr& asset : assets.list_assets({.limit = -1})) {
-    if (!read_rule.may_read(asset->fqn)) continue;
+    if (!read_rule.may_list(*asset)) continue;
     for (const auto& [key, type] : totals) {
       if (!type || *type == asset->type) stats[key] = stats[key].get<std::int64_t>() + 1;
     }
@@ -101,7 +101,7 @@ void get_dashboard_stats(const httplib::Request& req, httplib::Response& res) {
   const std::int64_t scan = read_rule.hides_nothing() ? RECENT : LIST_CAP;
   for (const auto& asset : assets.list_assets({.skip = 0, .limit = scan})) {
     if (recent_assets.size() == RECENT) break;
-    if (read_rule.may_read(asset->fqn)) recent_assets.push_back(recent_asset_entry(*asset));
+    if (read_rule.may_list(*asset)) recent_assets.push_back(recent_asset_entry(*asset));
   }
   stats["recentAssets"] = recent_assets;
   stats["recentPipelines"] = Json(pipeline_store.list_pipelines({.limit = 3}));

@@ -1,6 +1,7 @@
 #include "ostrel/server/api/routers/feeds/feeds.hpp"
 
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
+#include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
@@ -31,7 +32,7 @@ void subscribe(const httplib::Request& req, httplib::Response& res) {
   const Json asset_fqn = data.value("asset_fqn", Json(""));
   if (!auth::AssetReadRule(storage::get_asset_store(), current_user)
            .may_read(asset_fqn.get<std::string>())) {
-    return governance::reply_failure(res, 403, auth::READ_REFUSED);
+    return send_refusal_as_status(res, 403, auth::READ_REFUSED);
   }
   const Json event_types = data.contains("event_types") ? data["event_types"] : Json(nullptr);
   auto stored = storage::get_feed_store().subscribe(current_user.id, asset_fqn.get<std::string>(),

@@ -106,23 +106,12 @@ std::string one_of(const std::vector<std::string_view>& choices) {
 
 }  // namespace
 
-std::size_t max_text_field_bytes() {
-  static const std::size_t bytes =
-      count_setting(MAX_TEXT_FIELD_VARIABLE, DEFAULT_MAX_TEXT_FIELD_BYTES);
-  return bytes;
-}
-
 Json read_object_body(const httplib::Request& req, std::initializer_list<BodyField> fields) {
   Json body = read_object_body(req);
   std::vector<FieldError> errors;
   for (const BodyField& field : fields) {
     if (!body.contains(field.name)) continue;
     const Json& value = body[field.name];
-    // Every reader of the record is sent the text again.
-    if (value.is_string() && value.get_ref<const std::string&>().size() > max_text_field_bytes()) {
-      throw HttpError(413, std::string(field.name) + " is longer than " +
-                               std::to_string(max_text_field_bytes()) + " bytes");
-    }
     if (!holds(value, field.kind)) {
       errors.push_back({.field = field.name,
                         .message = expected(field.kind),

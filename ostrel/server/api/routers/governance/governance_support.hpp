@@ -53,13 +53,8 @@ struct BodyField {
   // A text that must be one of these (the store's column takes no other); empty: any text.
   std::vector<std::string_view> choices{};
 };
-// The longest text a field of such a body may hold (413 beyond it).
-inline constexpr const char* MAX_TEXT_FIELD_VARIABLE = "OSTREL_MAX_TEXT_FIELD_BYTES";
-inline constexpr std::size_t DEFAULT_MAX_TEXT_FIELD_BYTES = 64 * 1024;
-std::size_t max_text_field_bytes();
-
 // A JSON object body whose listed fields, where present, hold their kind (422 naming each one
-// that does not) and texts of at most max_text_field_bytes() (413).
+// that does not); its texts are bounded as every body's are.
 Json read_object_body(const httplib::Request& req, std::initializer_list<BodyField> fields);
 
 }  // namespace ostrel::server::api::routers::governance

@@ -10,6 +10,7 @@
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
 #include "ostrel/storage/lineage_snapshot_store.hpp"
 #include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::governance {
 namespace {
@@ -90,10 +91,27 @@ class HiddenAssets : public GovernanceServer {
     auto graph = storage::testing::chain("analysis-hidden",
                                          {"sales.secret_orders.amount", "sales.report.amount"});
     graph.sql = "INSERT INTO sales.report SELECT amount FROM sales.secret_orders";
+    // SQL names a table as it likes: bare, quoted, in any case; the lineage names follow it.
+    auto bare = storage::testing::chain("analysis-bare", {"Secret_Orders.amount", "r.amount"});
+    bare.sql = "insert into r select p.amount from report r join secret_orders p on p.id = r.id";
+    auto quoted = storage::testing::chain("analysis-quoted", {"x.a", "r.a"});
+    quoted.sql = "INSERT INTO r SELECT a FROM \"SALES\".\"SECRET_ORDERS\"";
     std::filesystem::remove_all(runtime::data_file("ostrel_kuzu.db"));
     storage::KuzuBackend backend(runtime::data_file("ostrel_kuzu.db").string());
     backend.save_graph(graph, "p", "ds-sales");
+    backend.save_graph(bare, "p", "ds-sales");
+    backend.save_graph(quoted, "p", "ds-sales");
     backend.close();
+    catalog::ViewAsset view;
+    view.id = "id:warehouse::sales.v_margins";
+    view.type = catalog::AssetType::VIEW;
+    view.name = "v_margins";
+    view.fqn = "warehouse::sales.v_margins";
+    view.ddl =
+        "CREATE VIEW sales.v_margins AS SELECT o.id FROM open_orders o JOIN [Secret_Orders] p "
+        "ON p.id = o.id";
+    view.owner_id = testing::ACTIVE_ID;
+    storage::get_asset_store().create_asset(view);
     wipe({"lineage_snapshot_fqns", "lineage_snapshots"});
     ids_["lineage_snapshot_id"] = storage::get_lineage_snapshot_store().create_snapshot(
         {.datasource_id = "ds-sales", .affected_fqns = {HIDDEN, READABLE}})["id"];
@@ -111,7 +129,9 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
   const std::string kuzu = "db_path=ostrel_kuzu.db";
   // Every GET route of the description, with the requests that reach what it shows.
   const std::map<std::string, std::vector<std::string>> requests = {
-      {"/api/analyze/analysis/{analysis_id}", {"/api/analyze/analysis/analysis-hidden"}},
+      {"/api/analyze/analysis/{analysis_id}",
+       {"/api/analyze/analysis/analysis-hidden", "/api/analyze/analysis/analysis-bare",
+        "/api/analyze/analysis/analysis-quoted"}},
       {"/api/dialects", {"/api/dialects"}},
       {"/api/projects", {"/api/projects?" + kuzu}},
       {"/api/projects/{project}/analyses", {"/api/projects/p/analyses?" + kuzu}},
@@ -126,7 +146,9 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
       {"/api/v1/auth/roles", {"/api/v1/auth/roles"}},
       {"/api/v1/auth/permissions", {"/api/v1/auth/permissions"}},
       {"/api/v1/auth/roles/{role}/permissions", {"/api/v1/auth/roles/viewer/permissions"}},
-      {"/api/v1/auth/assets", {"/api/v1/auth/assets", "/api/v1/auth/assets?search=secret"}},
+      {"/api/v1/auth/assets",
+       {"/api/v1/auth/assets", "/api/v1/auth/assets?search=secret",
+        "/api/v1/auth/assets?asset_type=view"}},
       {"/api/v1/auth/assets/{asset_fqn}",
        {"/api/v1/auth/assets/sales.secret_orders", "/api/v1/auth/assets/sales.secret_orders.amount",
         "/api/v1/auth/assets/warehouse::sales.secret_orders",
@@ -158,11 +180,15 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
        {"/api/v1/lineage/snapshots/{lineage_snapshot_id}"}},
       {"/api/v1/lineage/manifest",
        {"/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=table",
-        "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=column"}},
+        "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=column",
+        "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=column&table=secret_orders",
+        "/api/v1/lineage/"
+        "manifest?datasource_id=ds-sales&asset_type=column&table=sales.secret_orders"}},
       {"/api/v1/lineage/{fqn}",
        {"/api/v1/lineage/sales.secret_orders", "/api/v1/lineage/sales.secret_orders.amount",
         "/api/v1/lineage/warehouse::sales.secret_orders",
         "/api/v1/lineage/sales.report.amount?asset_type=column",
+        "/api/v1/lineage/secret_orders?asset_type=table", "/api/v1/lineage/Secret_Orders.amount",
         "/api/v1/lineage/warehouse?asset_type=database",
         "/api/v1/lineage/warehouse.sales?asset_type=schema"}},
       {"/api/v1/activity",
@@ -204,8 +230,9 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
       const auto res = get_as_limited(request);
       ASSERT_TRUE(res) << request;
       EXPECT_LT(res->status, 500) << request << " " << res->body;
+      const std::string body = text::lower(res->body);
       for (const char* trace : TRACES) {
-        EXPECT_EQ(res->body.find(trace), std::string::npos) << request << ": " << res->body;
+        EXPECT_EQ(body.find(trace), std::string::npos) << request << ": " << res->body;
       }
     }
   }
@@ -216,21 +243,53 @@ TEST_F(HiddenAssets, CountsAreOfWhatTheCallerMayReadAndItCannotFollowTheAsset) {
   EXPECT_EQ(stats["totalAssets"], 2);
   EXPECT_EQ(stats["totalTables"], 1);
   EXPECT_EQ(stats["totalColumns"], 1);
-  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 4);
+  // The view reads the hidden table, so the caller's list shows no view and neither do its totals.
+  EXPECT_EQ(stats["totalViews"], 0);
+  const Json views = envelope(get_as_limited("/api/v1/auth/assets?asset_type=view"))["data"];
+  EXPECT_EQ(views.size(), stats["totalViews"].get<std::size_t>());
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 5);
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalViews"], 1);
 
   const httplib::Headers as_limited = auth(limited_);
   for (const std::string& fqn : {std::string(HIDDEN), std::string(HIDDEN) + ".amount"}) {
-    const Json favourite =
-        envelope(client().Post("/api/v1/auth/me/favorites/" + fqn, as_limited, "", "text/plain"));
-    EXPECT_EQ(favourite["code"], 403) << fqn;
-    const Json subscription = envelope(client().Post(
-        "/api/v1/subscriptions", as_limited, Json{{"asset_fqn", fqn}}.dump(), "application/json"));
-    EXPECT_EQ(subscription["code"], 403) << fqn;
+    const auto favourite =
+        client().Post("/api/v1/auth/me/favorites/" + fqn, as_limited, "", "text/plain");
+    EXPECT_EQ(favourite->status, 404) << fqn;
+    EXPECT_EQ(Json::parse(favourite->body)["code"], 404) << fqn;
+    const auto subscription = client().Post("/api/v1/subscriptions", as_limited,
+                                            Json{{"asset_fqn", fqn}}.dump(), "application/json");
+    EXPECT_EQ(subscription->status, 403) << fqn;
+    EXPECT_EQ(Json::parse(subscription->body)["code"], 403) << fqn;
   }
   EXPECT_EQ(envelope(get_as_limited("/api/v1/subscriptions"))["data"], Json::array());
   EXPECT_EQ(envelope(client().Post("/api/v1/auth/me/favorites/" + std::string(READABLE), as_limited,
                                    "", "text/plain"))["success"],
             true);
+}
+
+// Reading, changing, deleting or favouriting an asset the caller may not read answers exactly as
+// for one that does not exist.
+TEST_F(HiddenAssets, AHiddenAssetAnswersAsAMissingOne) {
+  const httplib::Headers as_limited = auth(limited_);
+  const Json change = {{"id", "id:x"}, {"type", "table"}, {"name", "x"}, {"fqn", "FQN"}};
+  const auto answers = [&](const std::string& fqn) {
+    Json body = change;
+    body["fqn"] = fqn;
+    const std::string path = "/api/v1/auth/assets/" + fqn;
+    std::vector<std::string> out;
+    for (const auto& res :
+         {client().Get(path, as_limited),
+          client().Put(path, as_limited, body.dump(), "application/json"),
+          client().Delete(path, as_limited),
+          client().Post(path + "/owner", as_limited, Json{{"owner_id", LIMITED_ID}}.dump(),
+                        "application/json"),
+          client().Post("/api/v1/auth/me/favorites/" + fqn, as_limited, "", "text/plain")}) {
+      out.push_back(std::to_string(res->status) + " " + res->body);
+    }
+    return out;
+  };
+  EXPECT_EQ(answers(HIDDEN), answers("warehouse::sales.never_made"));
+  EXPECT_TRUE(storage::get_asset_store().get_asset(HIDDEN));
 }
 
 TEST_F(HiddenAssets, ASnapshotOfASourceNeedsTheSourceAndHoldsWhatTheCallerMayRead) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/server/api/routers/governance/governance_test_server.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
 
 namespace ostrel::server::api::routers::governance {
 namespace {
@@ -80,6 +81,64 @@ TEST_F(WrongTypes, EveryBodyFieldOfAnotherTypeIsAClientError) {
     }
   }
   EXPECT_GT(sent, 100);
+}
+
+// A text over the bound is refused on every route whose body is stored, in any field, nested
+// or not; only the analysis, whose SQL has a budget of its own, takes long texts.
+TEST_F(WrongTypes, EveryStoredTextIsBoundedAlike) {
+  storage::UserStore& users = storage::get_user_store();
+  if (!users.get_user(ADMIN_ID)) {
+    users.create_user(ADMIN_ID, "types-admin", "types@example.com", "x", catalog::Role::ADMIN);
+  }
+  const std::string admin = "Bearer " + auth::core::create_access_token({{"sub", ADMIN_ID}});
+  const std::string long_text(routers::max_text_field_bytes() + 1, 'x');
+  const Json description = Json::parse(client().Get("/openapi.json")->body);
+  const Json& schemas = description["components"]["schemas"];
+  const auto send = [&](const std::string& method, const std::string& path, const Json& body) {
+    httplib::Request req;
+    req.method = method;
+    req.path = path;
+    req.headers = {{"Authorization", admin}};
+    req.body = body.dump();
+    req.set_header("Content-Type", "application/json");
+    return client().send(req);
+  };
+  int sent = 0;
+  for (const auto& [path, operations] : description["paths"].items()) {
+    for (const auto& [method, operation] : operations.items()) {
+      const Json ref = operation.value(
+          Json::json_pointer("/requestBody/content/application~1json/schema/$ref"), Json(nullptr));
+      if (!ref.is_string() || path == "/api/analyze") continue;
+      const std::string name = ref.get<std::string>().substr(ref.get<std::string>().rfind('/') + 1);
+      const Json properties = schemas[name].value("properties", Json::object());
+      for (const auto& [field, property] : properties.items()) {
+        Json body = Json::object();
+        for (const auto& [other, declared] : properties.items()) body[other] = plausible(declared);
+        body[field] = plausible(property).is_array() ? Json::array({long_text}) : Json(long_text);
+        const std::string verb = method == "put" ? "PUT" : method == "delete" ? "DELETE" : "POST";
+        // Some routes read a query value before the body: give every one that.
+        const auto res = send(verb, filled(path) + "?user_id=none", body);
+        ASSERT_TRUE(res) << verb << " " << path;
+        EXPECT_EQ(res->status, 413)
+            << verb << " " << path << " " << field << " -> " << res->body.substr(0, 300);
+        ++sent;
+      }
+    }
+  }
+  EXPECT_GT(sent, 20);
+  // Bodies of open shape too, a text nested in an object among them.
+  const std::vector<std::pair<std::string, Json>> open_bodies = {
+      {"/api/v1/auth/policies", {{"name", "p"}, {"rules", {{"note", long_text}}}}},
+      {"/api/v1/tasks", {{"title", "t"}, {"description", long_text}}},
+      {"/api/v1/subscriptions", {{"asset_fqn", long_text}}}};
+  for (const auto& [path, body] : open_bodies) {
+    EXPECT_EQ(send("POST", path, body)->status, 413) << path;
+  }
+  // The analysis reads long SQL.
+  const auto analysed =
+      send("POST", "/api/analyze",
+           {{"sql", "SELECT a FROM t -- " + long_text + "\n;"}, {"dialect", "postgres"}});
+  EXPECT_EQ(analysed->status, 200) << analysed->body.substr(0, 300);
 }
 
 // The GET paths whose description declares a "limit" query parameter, path slots filled in.

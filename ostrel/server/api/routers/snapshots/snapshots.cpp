@@ -46,10 +46,6 @@ void get_snapshot_diff(const httplib::Request& req, httplib::Response& res) {
   send_success(res, "Success", std::move(*diff));
 }
 
-// How many manual snapshots one user makes an hour: each copies the catalogue it may read.
-constexpr const char* SNAPSHOTS_PER_HOUR_VARIABLE = "OSTREL_SNAPSHOTS_PER_USER_PER_HOUR";
-constexpr std::size_t DEFAULT_SNAPSHOTS_PER_HOUR = 30;
-
 PerUserQuota& snapshot_quota() {
   static PerUserQuota quota(count_setting(SNAPSHOTS_PER_HOUR_VARIABLE, DEFAULT_SNAPSHOTS_PER_HOUR),
                             std::chrono::hours(1));

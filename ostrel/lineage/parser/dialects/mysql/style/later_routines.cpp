@@ -97,7 +97,9 @@ void scan_later_routines(MysqlRun& run) {
     std::string_view body = run.sql.substr(static_cast<std::size_t>(bounds.start),
                                            static_cast<std::size_t>(bounds.end - bounds.start));
     if (!owner.empty()) read_declared_variables(run, bounds.start, bounds.end, owner);
+    const std::size_t before = run.filed();
     walk_later_body(run, body, owner);
+    if (routine && !owner.empty()) run.record_yield(owner, body, before);
     take_in_body_label(tokens, bounds);
     run.later_bodies.push_back({bounds.begin, past_end_word(tokens[bounds.end_token]), event});
     i = bounds.end_token + 1;

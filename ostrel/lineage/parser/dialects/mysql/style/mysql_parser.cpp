@@ -33,6 +33,19 @@ void MysqlRun::warn(std::string code, std::string message, std::string_view frag
                       .sql_fragment = text::slice(text::strip(fragment_source), 0, 200)});
 }
 
+std::size_t MysqlRun::filed() const {
+  return body_statements.size() + procedural_sqls.size() + pkg_var_edges.size() +
+         cursor_defs.size() + conditions.size();
+}
+
+void MysqlRun::record_yield(const std::string& routine, std::string_view body, std::size_t before) {
+  routine_yields.push_back({.language = "MySQL",
+                            .routine = routine,
+                            .fragment = text::slice(text::strip(body), 0, 200),
+                            .holds_statements = holds_data_statements(body),
+                            .gave = filed() > before});
+}
+
 StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
   return do_extract(sql, dialect);
 }
@@ -57,7 +70,14 @@ StyleParseResult MysqlParser::do_extract(std::string_view sql,
   if (mysql::may_hold_headers(sql)) run.tokens = mysql::tokenize(sql);
 
   mysql::scan_headers(run);
+  const std::size_t before_first = run.filed();
   mysql::walk_first_body(run);
+  if (!run.sp_name.empty() && run.body_start > 0 && run.body_end > run.body_start) {
+    run.record_yield(run.sp_name,
+                     run.sql.substr(static_cast<std::size_t>(run.body_start),
+                                    static_cast<std::size_t>(run.body_end - run.body_start)),
+                     before_first);
+  }
   mysql::build_cursor_nodes(run);
   if (run.body_start > 0 && run.body_end > run.body_start) {
     mysql::read_declared_variables(run, run.body_start, run.body_end, run.sp_name);
@@ -87,6 +107,7 @@ StyleParseResult MysqlParser::do_extract(std::string_view sql,
   result.alter_event_updates = std::move(run.alter_event_updates);
   result.server_defs = std::move(run.server_defs);
   result.warnings = std::move(run.warnings);
+  result.routine_yields = std::move(run.routine_yields);
   return result;
 }
 

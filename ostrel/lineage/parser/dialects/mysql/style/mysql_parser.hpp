@@ -123,8 +123,13 @@ struct MysqlRun {
   std::vector<std::string> extra_sqls;
   std::vector<protocol::StatementFacts> extra_facts;  // of each of extra_sqls
   protocol::OwnedNodes extra_ast_nodes;
+  std::vector<RoutineYield> routine_yields;
 
   void warn(std::string code, std::string message, std::string_view fragment_source);
+  // What the body walks have filed so far: a body that adds nothing gave nothing.
+  std::size_t filed() const;
+  // The record of one routine's body, read from `body` while `filed()` went from `before`.
+  void record_yield(const std::string& routine, std::string_view body, std::size_t before);
 };
 
 class MysqlParser : public StyleParser {

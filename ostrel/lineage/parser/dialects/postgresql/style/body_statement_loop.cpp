@@ -38,6 +38,11 @@ const Regex& select_start_re() {
   return re;
 }
 
+const Regex& execute_start_re() {
+  static const Regex re(R"(^\s*EXECUTE\b)", RE_IGNORECASE);
+  return re;
+}
+
 const Regex& begin_start_re() {
   static const Regex re(R"(^\s*BEGIN\b)", RE_IGNORECASE);
   return re;
@@ -287,6 +292,13 @@ bool BodyRun::query_loop(const std::string& stmt) {
   const std::string loop_var = text::lower(m->group(1));
   const std::string query = strip(m->group(2));
   const std::set<std::string> known = known_names();
+  // Only a loop over a query or a cursor declares a record; the head of any other loop (a
+  // range, a query in parentheses) reads nothing itself.
+  const std::string cursor = text::lower(strip(query.substr(0, query.find('('))));
+  if (!select_start_re().match(query) && !execute_start_re().match(query) &&
+      !declared_cursors_.count(cursor)) {
+    return true;
+  }
   if (!known.count(loop_var)) add_local_variable(loop_var, "");
   std::set<std::string> known_with_loop = known;
   known_with_loop.insert(loop_var);

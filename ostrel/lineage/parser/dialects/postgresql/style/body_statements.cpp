@@ -7,6 +7,7 @@
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_text.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_tokens.hpp"
+#include "ostrel/lineage/parser/scanning/block_scanners.hpp"
 #include "ostrel/lineage/parser/scanning/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -136,9 +137,11 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
   if (const auto head = branch_head_re().match(stmt)) from = static_cast<std::size_t>(head->end());
   const std::string_view branch = std::string_view(stmt).substr(from);
   std::size_t dml_at = 0;
+  // A word inside a literal begins no statement: the blanked text keeps every offset.
+  const std::string code = scanning::blank_quoted(branch);
   if (const auto with = with_start_re().match(branch)) {
     dml_at = from + static_cast<std::size_t>(with->start());
-  } else if (const auto m = scanning::DML_INNER_RE().search(branch)) {
+  } else if (const auto m = scanning::DML_INNER_RE().search(code)) {
     dml_at = from + static_cast<std::size_t>(m->start());
   } else {
     return false;

@@ -349,7 +349,8 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<std::string>& /*extra_statements: never written*/,
                                   std::vector<protocol::PlacedFacts>* placed_facts,
                                   protocol::OwnedNodes* extra_ast_nodes,
-                                  std::vector<protocol::StyleWarning>* warnings) {
+                                  std::vector<protocol::StyleWarning>* warnings,
+                                  std::vector<RoutineYield>* yields) {
   std::set<long> control_starts;
   const std::vector<RoutineHeader> records = merged_records(sql, control_starts);
   if (records.empty()) return std::string(sql);
@@ -441,12 +442,12 @@ std::string process_pg_procedures(std::string_view sql,
             !statements.empty() || pkg_vars_out.size() > before_body.vars ||
             pkg_edges_out.size() > before_body.edges ||
             (extra_ast_nodes != nullptr && extra_ast_nodes->nodes.size() > before_body.nodes);
-        if (!yielded && warnings != nullptr && header.name != "__ctrl_block__" &&
-            header.name != "__do_block__" && holds_statements(body)) {
-          warnings->push_back({.code = "STMT_SKIPPED",
-                               .message = "PL/pgSQL routine '" + header.name +
-                                          "' gave no lineage: none of its statements could be read",
-                               .sql_fragment = routine_fragment(sql, header)});
+        if (yields != nullptr && header.name != "__ctrl_block__" && header.name != "__do_block__") {
+          yields->push_back({.language = "PL/pgSQL",
+                             .routine = header.name,
+                             .fragment = routine_fragment(sql, header),
+                             .holds_statements = holds_statements(body),
+                             .gave = yielded});
         }
       }
       if (auto edit = edit_for(sql, header, sql_language, statements, statement_facts))

@@ -28,11 +28,13 @@ struct DriverRun {
   std::vector<protocol::PlacedFacts> facts;
   protocol::OwnedNodes nodes;
   std::vector<protocol::StyleWarning> warnings;
+  std::vector<RoutineYield> yields;
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
     text = process_pg_procedures(sql, var_records, edge_records, subprograms, extra, &facts, &nodes,
-                                 &warnings);
+                                 &warnings, &yields);
+    warn_of_silent_routines(yields, warnings);
     vars = protocol::to_json(var_records);
     edges = protocol::to_json(edge_records);
   }

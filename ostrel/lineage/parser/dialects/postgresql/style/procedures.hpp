@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/lineage/protocol/side_data.hpp"
 #include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "ostrel/util/json.hpp"
@@ -21,6 +22,8 @@ class Expr;
 }
 
 namespace ostrel::lineage::parser::styles::pgpl {
+
+using styles::RoutineYield;
 
 // One routine, DO block or control block found in a script.
 struct RoutineHeader {
@@ -181,6 +184,7 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<std::string>& extra_statements,
                                   std::vector<protocol::PlacedFacts>* placed_facts = nullptr,
                                   protocol::OwnedNodes* extra_ast_nodes = nullptr,
-                                  std::vector<protocol::StyleWarning>* warnings = nullptr);
+                                  std::vector<protocol::StyleWarning>* warnings = nullptr,
+                                  std::vector<RoutineYield>* yields = nullptr);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl
