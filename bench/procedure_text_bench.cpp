@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "ostrel/lineage/parser/cutting/procedural_statements.hpp"
 #include "ostrel/lineage/parser/preprocess/text_utils.hpp"
-#include "ostrel/lineage/parser/scanning/statement_splitter.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ void BM_SplitStatements(benchmark::State& state) {
   const std::string body =
       shared::strip_comments(procedure_body(static_cast<std::size_t>(state.range(0)) << 20));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ostrel::lineage::parser::scanning::split_statements(body));
+    benchmark::DoNotOptimize(ostrel::lineage::parser::cutting::split_statements(body));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }

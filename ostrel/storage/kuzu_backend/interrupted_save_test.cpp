@@ -1,7 +1,9 @@
 // Saves that fail, or whose process ends, part-way: earlier analyses stay, the interrupted one
 // is absent or whole once the store is opened again, and no staging folder stays behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,22 +162,35 @@ TEST_F(KuzuInterruptedSave, EndingSignalsTakeTheStagingFolderAlong) {
   }
 }
 
-// Opening removes the staging folders of processes that ended, and no other folder.
+// Opening removes the staging folders of processes that ended, and no other folder. A folder
+// whose lock nobody holds is one, even when its pid now names a live process; one caught before
+// its maker locked it is judged by its pid.
 TEST_F(KuzuInterruptedSave, OpeningRemovesStagingFoldersOfEndedProcessesOnly) {
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
   waitpid(ended, nullptr, 0);
   const std::string dead = "ostrel-kuzu-" + std::to_string(ended) + "-aaaaaa";
   const std::string own = "ostrel-kuzu-" + std::to_string(getpid()) + "-bbbbbb";
-  const std::vector<std::string> kept = {own, "ostrel-kuzu-1-cccccc", "ostrel-kuzu-x-dddddd",
+  const std::string locked = "ostrel-kuzu-1-cccccc";
+  const std::vector<std::string> kept = {own,
+                                         locked,
+                                         ".ostrel-kuzu-1-gggggg",
+                                         "ostrel-kuzu-x-dddddd",
                                          "ostrel-kuzu-eeeeee",
                                          "other-" + std::to_string(ended) + "-ffffff"};
+  const std::vector<std::string> removed = {"ostrel-kuzu-1-hhhhhh",
+                                            ".ostrel-kuzu-" + std::to_string(ended) + "-iiiiii"};
   for (const auto& name : kept) fs::create_directories(temp() / name);
+  for (const auto& name : removed) fs::create_directories(temp() / name);
   fs::create_directories(temp() / dead / "inner");
   std::ofstream(temp() / dead / "nodes.csv") << "\"x\"\n";
+  const int lock = open((temp() / locked).c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
 
   const ScopedEnv tmpdir("TMPDIR", temp().c_str());
   KuzuBackend store(db());
+  close(lock);
   std::vector<std::string> expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(temp()), expected);

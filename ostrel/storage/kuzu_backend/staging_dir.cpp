@@ -1,6 +1,8 @@
 #include "ostrel/storage/kuzu_backend/staging_dir.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ struct Slot {
   std::atomic<int> state{FREE};
   std::atomic<int> file_count{0};
   char dir[PATH_CAPACITY];
+  char unlocked_dir[PATH_CAPACITY];  // its name until it is locked
   char files[FILES_PER_DIR][PATH_CAPACITY];
 };
 std::array<Slot, 32> slots;
@@ -43,6 +46,7 @@ void remove_staging_on_signal(int signal_number) {
     const int count = slot.file_count.load();
     for (int i = 0; i < count; ++i) unlink(slot.files[i]);
     rmdir(slot.dir);
+    rmdir(slot.unlocked_dir);
   }
   // Then end the way the signal would have ended the process.
   std::signal(signal_number, SIG_DFL);
@@ -90,11 +94,11 @@ bool copy_path(char* out, const std::string& path) {
   return true;
 }
 
-int claim_slot(const std::string& dir) {
+int claim_slot(const std::string& dir, const std::string& unlocked_dir) {
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     int expected = FREE;
     if (!slots[i].state.compare_exchange_strong(expected, FILLING)) continue;
-    if (!copy_path(slots[i].dir, dir)) {
+    if (!copy_path(slots[i].dir, dir) || !copy_path(slots[i].unlocked_dir, unlocked_dir)) {
       slots[i].state.store(FREE);
       return -1;
     }
@@ -104,6 +108,10 @@ int claim_slot(const std::string& dir) {
   }
   return -1;  // too many saves at once: this one's files go at the next open after a signal
 }
+
+// A directory is made under this mark in front of its name and takes the name once its maker
+// holds its lock: a directory of the name without the lock is one whose maker has ended.
+constexpr char UNLOCKED_MARK = '.';
 
 // The pid in "ostrel-kuzu-<pid>-XXXXXX", or 0.
 pid_t owner_pid(std::string_view name) {
@@ -123,22 +131,35 @@ pid_t owner_pid(std::string_view name) {
 
 StagingDir::StagingDir() {
   install_signal_cleanup();
-  const std::string pattern = (fs::absolute(fs::temp_directory_path()) /
-                               (std::string(NAME_PREFIX) + std::to_string(getpid()) + "-XXXXXX"))
-                                  .string();
+  const fs::path temp = fs::absolute(fs::temp_directory_path());
+  const std::string name = std::string(NAME_PREFIX) + std::to_string(getpid()) + "-XXXXXX";
+  const std::string pattern = (temp / (UNLOCKED_MARK + name)).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const EndingSignalsHeld held;
   if (mkdtemp(buffer.data()) == nullptr) {
     throw KuzuError("could not create a staging directory under " + pattern);
   }
-  path_ = buffer.data();
-  slot_ = claim_slot(path_.string());
+  const fs::path made = buffer.data();
+  path_ = temp / made.filename().string().substr(1);
+  // Ending signals may reach the other threads: from here the handler knows both names.
+  slot_ = claim_slot(path_.string(), made.string());
+  lock_fd_ = open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_fd_ < 0 || flock(lock_fd_, LOCK_EX) != 0 || rename(made.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    if (lock_fd_ >= 0) close(lock_fd_);
+    rmdir(made.c_str());
+    if (slot_ >= 0) slots[slot_].state.store(FREE);
+    throw KuzuError("could not lock a staging directory under " + pattern + ": " +
+                    std::strerror(error));
+  }
 }
 
 StagingDir::~StagingDir() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  // Only once the directory is gone: no other process may take it for a stale one.
+  close(lock_fd_);
   if (slot_ >= 0) slots[slot_].state.store(FREE);
 }
 
@@ -163,14 +184,27 @@ void remove_stale_staging_dirs() {
   const fs::path temp = fs::temp_directory_path(error);
   if (error) return;
   for (fs::directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
-    const pid_t pid = owner_pid(it->path().filename().string());
+    const std::string filename = it->path().filename().string();
+    std::string_view name = filename;
+    const bool unlocked = name.starts_with(UNLOCKED_MARK);
+    if (unlocked) name.remove_prefix(1);
+    const pid_t pid = owner_pid(name);
     if (pid <= 0 || pid == getpid()) continue;
-    // Alive, or not ours to judge.
-    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat info {};
     if (lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != geteuid()) {
       continue;
+    }
+    if (unlocked) {
+      // Its maker ended before it took the lock, unless the pid is alive or not ours to judge.
+      if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    } else {
+      // The lock tells, not the pid: a busy machine soon gives an ended process's pid to another.
+      const int fd = open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+      close(fd);
+      if (held) continue;
     }
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);

@@ -1,7 +1,8 @@
 #pragma once
 // The private temporary directory a save stages its files in. It goes when the save ends, when
 // the process is ended by SIGINT, SIGTERM or SIGHUP while the save runs, and, after a SIGKILL,
-// at the next open of any store: its name carries the pid of the process that made it.
+// at the next open of any store: the process that made it holds a lock on it while it lives,
+// which its end releases however it ends. Its name carries that process's pid.
 #include <filesystem>
 #include <string>
 
@@ -22,9 +23,11 @@ class StagingDir {
  private:
   std::filesystem::path path_;
   int slot_ = -1;
+  int lock_fd_ = -1;
 };
 
-// Removes the staging directories under the temp dir whose process has ended.
+// Removes the staging directories under the temp dir whose process has ended: those no process
+// holds the lock of, whatever process has their pid now.
 void remove_stale_staging_dirs();
 
 }  // namespace ostrel::storage::kuzu

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "ostrel/lineage/parser/cutting/block_nesting.hpp"
+#include "ostrel/lineage/parser/cutting/words.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
-#include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::cutting {
@@ -13,7 +14,7 @@ using TT = sqlkit::TokenType;
 
 std::vector<std::size_t> tsql_ends(std::span<const sqlkit::Token> tokens) {
   std::vector<std::size_t> ends;
-  tsql::BlockNesting nesting;
+  BlockNesting nesting;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     nesting.feed(tokens[i], i + 1 < tokens.size() ? &tokens[i + 1] : nullptr);
     if (tokens[i].token_type == TT::SEMICOLON && !nesting.inside_block()) ends.push_back(i);

@@ -4,7 +4,8 @@
 #include <array>
 #include <span>
 
-#include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
+#include "ostrel/lineage/parser/cutting/block_nesting.hpp"
+#include "ostrel/lineage/parser/cutting/words.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::cutting {
@@ -20,8 +21,8 @@ constexpr std::size_t kCursorLookahead = 11;
 
 bool is_cursor_word(const Token& token) {
   return token.token_type == TT::VAR &&
-         (tsql::upper_equals(token.text, "OPEN") || tsql::upper_equals(token.text, "CLOSE") ||
-          tsql::upper_equals(token.text, "DEALLOCATE"));
+         (upper_equals(token.text, "OPEN") || upper_equals(token.text, "CLOSE") ||
+          upper_equals(token.text, "DEALLOCATE"));
 }
 
 // IF and WHILE begin control flow, except as an ELSE's statement (ELSE IF) and in DROP TABLE IF
@@ -29,7 +30,7 @@ bool is_cursor_word(const Token& token) {
 bool opens_control_flow(std::span<const Token> tokens, std::size_t i) {
   const Token& token = tokens[i];
   if (token.token_type != TT::VAR ||
-      (!tsql::upper_equals(token.text, "IF") && !tsql::upper_equals(token.text, "WHILE"))) {
+      (!upper_equals(token.text, "IF") && !upper_equals(token.text, "WHILE"))) {
     return false;
   }
   if (i == 0) return true;
@@ -38,14 +39,14 @@ bool opens_control_flow(std::span<const Token> tokens, std::size_t i) {
       "ELSE",     "DROP",   "TABLE",    "VIEW",    "INDEX", "PROCEDURE",
       "FUNCTION", "SCHEMA", "DATABASE", "TRIGGER", "TYPE",  "SEQUENCE"};
   return std::none_of(kNamedKinds.begin(), kNamedKinds.end(),
-                      [&](std::string_view word) { return tsql::upper_equals(before.text, word); });
+                      [&](std::string_view word) { return upper_equals(before.text, word); });
 }
 
 // Messages and errors, which move no data but end the statement before them all the same.
 bool is_message_word(const Token& token) {
   return (token.token_type == TT::VAR || token.token_type == TT::COMMAND) &&
-         (tsql::upper_equals(token.text, "PRINT") || tsql::upper_equals(token.text, "RAISERROR") ||
-          tsql::upper_equals(token.text, "THROW"));
+         (upper_equals(token.text, "PRINT") || upper_equals(token.text, "RAISERROR") ||
+          upper_equals(token.text, "THROW"));
 }
 
 bool is_statement_keyword(std::span<const Token> tokens, std::size_t i) {
@@ -75,8 +76,8 @@ bool opens_routine(std::span<const Token> tokens, std::size_t i) {
   }
   if (kind >= tokens.size()) return false;
   const std::string_view word = tokens[kind].text;
-  return tsql::upper_equals(word, "PROC") || tsql::upper_equals(word, "PROCEDURE") ||
-         tsql::upper_equals(word, "FUNCTION") || tsql::upper_equals(word, "TRIGGER");
+  return upper_equals(word, "PROC") || upper_equals(word, "PROCEDURE") ||
+         upper_equals(word, "FUNCTION") || upper_equals(word, "TRIGGER");
 }
 
 // DECLARE name CURSOR ...: its query runs on until the next cursor statement.
@@ -84,7 +85,7 @@ bool opens_cursor(std::span<const Token> tokens, std::size_t i) {
   const std::size_t last = std::min(tokens.size(), i + 1 + kCursorLookahead);
   for (std::size_t j = i + 1; j < last; ++j) {
     if (tokens[j].token_type == TT::DECLARE) return false;
-    if (tokens[j].token_type == TT::VAR && tsql::upper_equals(tokens[j].text, "CURSOR")) {
+    if (tokens[j].token_type == TT::VAR && upper_equals(tokens[j].text, "CURSOR")) {
       return true;
     }
   }
@@ -135,7 +136,7 @@ bool continues_previous(std::span<const Token> tokens, std::size_t i) {
 }  // namespace
 
 std::vector<std::size_t> tsql_keyword_starts(std::string_view text, std::span<const Token> tokens) {
-  tsql::BlockNesting nesting;
+  BlockNesting nesting;
   std::size_t paren_depth = 0;
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
   // An INSERT whose rows have not come yet: its SELECT or EXEC on a later line belongs to it.
@@ -146,7 +147,7 @@ std::vector<std::size_t> tsql_keyword_starts(std::string_view text, std::span<co
   bool set_awaited = false;
   std::vector<std::size_t> positions;
   auto mark = [&](const Token& token) {
-    if (tsql::begins_line(token, text.data())) {
+    if (begins_line(token, text.data())) {
       positions.push_back(static_cast<std::size_t>(token.start));
     }
   };
@@ -168,7 +169,7 @@ std::vector<std::size_t> tsql_keyword_starts(std::string_view text, std::span<co
       body = Body::NONE;
     } else if (body == Body::ROUTINE) {
       const bool next_routine = type == TT::CREATE || opens_routine(tokens, i);
-      if (!top_level || !next_routine || !tsql::begins_line(token, text.data())) continue;
+      if (!top_level || !next_routine || !begins_line(token, text.data())) continue;
       body = Body::NONE;
     }
 
@@ -224,7 +225,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();
-    std::string piece = tsql::strip(stripped.substr(positions[k], end - positions[k]));
+    std::string piece = strip(stripped.substr(positions[k], end - positions[k]));
     if (!piece.empty()) pieces.push_back(std::move(piece));
   }
   return pieces;

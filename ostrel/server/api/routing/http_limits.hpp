@@ -32,8 +32,10 @@ inline constexpr std::time_t KEEP_ALIVE_TIMEOUT_SECONDS = 5;
 inline constexpr std::chrono::seconds HEAD_TIMEOUT{10};
 // A body that sends nothing for this long is given up.
 inline constexpr std::chrono::seconds BODY_STALL_TIMEOUT{30};
-// Bodies of ordinary routes; a route may declare another limit (uploads).
+// The largest body any route takes but an upload: an analysis's SQL.
 inline constexpr std::size_t DEFAULT_MAX_BODY_BYTES = std::size_t{64} << 20;
+// A route's body unless it declares another limit: a record, whatever its fields, fits.
+inline constexpr std::size_t RECORD_MAX_BODY_BYTES = std::size_t{1} << 20;
 
 // How many connections one client address may hold open at once (more are closed as they come):
 // idle connections from one client must not use up the process's files.

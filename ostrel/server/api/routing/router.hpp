@@ -33,7 +33,7 @@ struct RouteInfo {
   std::string name{};         // the handler's name; the schema's operation id and summary
   std::string description{};  // the handler's documentation text
   bool include_in_schema = true;
-  std::size_t max_body_bytes = DEFAULT_MAX_BODY_BYTES;
+  std::size_t max_body_bytes = RECORD_MAX_BODY_BYTES;
   std::string too_large_detail = "Request Entity Too Large";
   // A path that begins with this text never matches the route.
   std::string excluded_prefix{};

@@ -54,7 +54,17 @@ AnalyzeRequest AnalyzeRequest::from_json(const Json& input) {
   reader.text("sql", out.sql, REQUIRED);
   reader.text("dialect", out.dialect);
   reader.text("project", out.project);
-  reader.record_map<TableSchemaInput>("table_schemas", out.table_schemas);
+  const Json* schemas =
+      input.is_object() && input.contains("table_schemas") ? &input["table_schemas"] : nullptr;
+  if (schemas != nullptr && schemas->is_object() && schemas->size() > MAX_TABLE_SCHEMAS) {
+    reader.fail({.field = "table_schemas",
+                 .message = "Dictionary should have at most " + std::to_string(MAX_TABLE_SCHEMAS) +
+                            " items after validation, not " + std::to_string(schemas->size()),
+                 .type = "too_long",
+                 .location = {std::string("table_schemas")}});
+  } else {
+    reader.record_map<TableSchemaInput>("table_schemas", out.table_schemas);
+  }
   reader.finish();
   return out;
 }

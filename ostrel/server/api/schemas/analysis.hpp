@@ -57,6 +57,8 @@ struct TableSchemaInput {
 };
 
 struct AnalyzeRequest {
+  // Tables an analysis may be told of inline; each is read into the run's metadata.
+  static constexpr std::size_t MAX_TABLE_SCHEMAS = 10'000;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> FIELD_DESCRIPTIONS{{
       {"sql", "SQL statement to analyze"},
       {"dialect", "SQL dialect (mysql/pg/auto)"},

@@ -1,23 +1,14 @@
 #include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 
-#include <algorithm>
 #include <set>
 #include <string>
 
-#include "ostrel/util/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 
 namespace ostrel::lineage::parser::tsql {
 namespace {
 
 using TT = sqlkit::TokenType;
-
-// BEGIN TRAN[SACTION] and BEGIN DISTRIBUTED TRAN start a transaction, which no END closes.
-bool starts_transaction(const sqlkit::Token* next) {
-  return next != nullptr &&
-         (upper_equals(next->text, "TRAN") || upper_equals(next->text, "TRANSACTION") ||
-          upper_equals(next->text, "DISTRIBUTED"));
-}
 
 // The text token that holds the rest of a command statement, not a quoted literal.
 bool is_command_rest(const sqlkit::Token& token, const sqlkit::Token& before,
@@ -76,60 +67,6 @@ BatchTokens batch_tokens(std::string_view text) {
 std::vector<sqlkit::Token> statement_tokens(std::string_view text) {
   BatchTokens tokens = batch_tokens(text);
   return tokens.with_rests_read ? std::move(*tokens.with_rests_read) : std::move(tokens.read);
-}
-
-void BlockNesting::feed(const sqlkit::Token& token, const sqlkit::Token* next) {
-  switch (token.token_type) {
-    case TT::BEGIN:
-      if (starts_transaction(next)) return;
-      openers_.push_back(true);
-      ++open_blocks_;
-      return;
-    case TT::CASE:
-      openers_.push_back(false);
-      return;
-    case TT::END:
-      if (openers_.empty()) return;
-      if (openers_.back()) --open_blocks_;
-      openers_.pop_back();
-      return;
-    default:
-      return;
-  }
-}
-
-bool upper_equals(std::string_view word, std::string_view upper) {
-  const bool ascii = std::all_of(word.begin(), word.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return text::upper(word) == upper;
-  if (word.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c =
-        word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 'a' + 'A') : word[i];
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
-std::string strip(std::string_view s) {
-  auto ascii_space = [](char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
-  };
-  std::size_t begin = 0;
-  std::size_t end = s.size();
-  while (begin < end && ascii_space(s[begin])) ++begin;
-  while (end > begin && ascii_space(s[end - 1])) --end;
-  const std::string_view inner = s.substr(begin, end - begin);
-  // Unicode white space can only stand at an end that is not ASCII.
-  if (!inner.empty() && (static_cast<unsigned char>(inner.front()) >= 0x80 ||
-                         static_cast<unsigned char>(inner.back()) >= 0x80)) {
-    return text::strip(inner);
-  }
-  return std::string(inner);
-}
-
-bool begins_line(const sqlkit::Token& token, const char* text) {
-  return token.start > 0 && text[token.start - 1] == '\n';
 }
 
 }  // namespace ostrel::lineage::parser::tsql

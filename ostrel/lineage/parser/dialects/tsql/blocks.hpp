@@ -1,27 +1,19 @@
 #pragma once
-// Block nesting of a T-SQL token stream for the statement splitters: BEGIN ... END blocks, with
-// CASE ... END and BEGIN TRANSACTION kept apart so that neither moves the block depth.
+// The T-SQL tokens the statement cutters read, with the rests of command words read as tokens.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/cutting/words.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::tsql {
 
-class BlockNesting {
- public:
-  // Takes one token in text order; `next` is the token after it, or null at the end.
-  void feed(const sqlkit::Token& token, const sqlkit::Token* next);
-  // Whether the last token fed stands inside a BEGIN ... END block.
-  bool inside_block() const { return open_blocks_ > 0; }
-
- private:
-  std::vector<bool> openers_;  // true: BEGIN, false: CASE
-  std::size_t open_blocks_ = 0;
-};
+using cutting::begins_line;
+using cutting::strip;
+using cutting::upper_equals;
 
 // The T-SQL tokens of `text`. The tokenizer keeps what follows a command word (END after a
 // semicolon, FETCH, ...) as one text token; that text is read as tokens too, so that the
@@ -37,15 +29,5 @@ struct BatchTokens {
   }
 };
 BatchTokens batch_tokens(std::string_view text);
-
-// Whether `word`, upper-cased, is `upper` (an upper-case ASCII word). ASCII words are compared
-// without the full case mapping, which only non-ASCII letters need.
-bool upper_equals(std::string_view word, std::string_view upper);
-
-// text::strip, quicker on texts whose ends are ASCII.
-std::string strip(std::string_view s);
-
-// Whether the token begins a line of `text`: a line feed stands right before it.
-bool begins_line(const sqlkit::Token& token, const char* text);
 
 }  // namespace ostrel::lineage::parser::tsql

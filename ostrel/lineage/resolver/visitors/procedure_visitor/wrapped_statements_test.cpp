@@ -144,6 +144,13 @@ const std::vector<Language>& languages() {
                return in_plpgsql_function("FOR i IN 1..v LOOP\nBEGIN\n" + b +
                                           "EXCEPTION WHEN others THEN\nNULL;\nEND;\nEND LOOP;\n");
              }},
+            {"QueryLoopsInAHandlersBlock",
+             [](const std::string& b) {
+               return in_plpgsql_function(
+                   "BEGIN\nNULL;\nEXCEPTION WHEN others THEN\nBEGIN\n"
+                   "FOR r IN SELECT * FROM d LOOP\nFOR q IN SELECT * FROM e LOOP\n" +
+                   b + "END LOOP;\nEND LOOP;\nEND;\nEND;\n");
+             }},
             {"HandlerInIf", [](const std::string& b) {
                return in_plpgsql_function(
                    "IF v > 0 THEN\nBEGIN\nNULL;\nEXCEPTION WHEN unique_violation THEN\n" + b +

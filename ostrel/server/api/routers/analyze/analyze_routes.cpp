@@ -155,7 +155,7 @@ routing::Router router() {
              res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req, {.long_texts = true})),
                              "application/json");
            },
-           {.name = "analyze_sql"});
+           {.name = "analyze_sql", .max_body_bytes = routing::DEFAULT_MAX_BODY_BYTES});
   out.get("/analysis/{analysis_id}",
           [](const httplib::Request& req, httplib::Response& res) {
             // Saved analyses hold the SQL of whoever ran them.

@@ -87,6 +87,22 @@ TEST_F(AnalyzeRoutes, InlineSchemasExpandStarThroughTheProvider) {
   EXPECT_NE(with_names, fqns(body(without)));
 }
 
+TEST_F(AnalyzeRoutes, InlineSchemasAreBoundedInEntries) {
+  const auto request = [](std::size_t tables) {
+    Json schemas = Json::object();
+    for (std::size_t i = 0; i < tables; ++i) {
+      schemas["t" + std::to_string(i)] = {{"columns", {{{"name", "a"}}}}};
+    }
+    return Json{{"sql", "SELECT * FROM t1"}, {"dialect", "postgres"}, {"table_schemas", schemas}};
+  };
+  const std::size_t most = schemas::AnalyzeRequest::MAX_TABLE_SCHEMAS;
+  const auto refused = post_json("/api/analyze", request(most + 1));
+  EXPECT_EQ(refused->status, 422);
+  EXPECT_EQ(body(refused)["detail"][0]["type"], "too_long") << refused->body.substr(0, 300);
+  const auto taken = post_json("/api/analyze", request(most));
+  EXPECT_EQ(taken->status, 200) << taken->body.substr(0, 300);
+}
+
 TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {
   const auto store = data_path("saved/g.kuzu");
   ostrel::lineage::LineageGraph graph;

@@ -141,6 +141,17 @@ TEST_F(WrongTypes, EveryStoredTextIsBoundedAlike) {
   EXPECT_EQ(analysed->status, 200) << analysed->body.substr(0, 300);
 }
 
+// An analysis takes a large script; a record route takes a record's size.
+TEST_F(WrongTypes, OnlyTheAnalysisTakesALargeBody) {
+  const std::string two_mib(std::size_t{2} << 20, ' ');
+  const auto analysed = client().Post(
+      "/api/analyze", auth(token_),
+      Json{{"sql", "SELECT 1" + two_mib}, {"dialect", "postgres"}}.dump(), "application/json");
+  EXPECT_EQ(analysed->status, 200) << analysed->body.substr(0, 300);
+  const auto record = post("/api/v1/tasks", {{"title", "t"}, {"padding", two_mib}});
+  EXPECT_EQ(record->status, 413) << record->body.substr(0, 300);
+}
+
 // The GET paths whose description declares a "limit" query parameter, path slots filled in.
 std::set<std::string> paths_taking_a_limit(const Json& description) {
   std::set<std::string> out;

@@ -52,6 +52,13 @@ class CustomOracleParser : public sqlkit::OracleParser {
   static std::span<const std::string_view> physical_attribute_words();
   sqlkit::Expr* parse_physical_attribute();
 
+  // constraint_states.cpp: a constraint's state (ENABLE | DISABLE, VALIDATE | NOVALIDATE,
+  // RELY | NORELY) and its index (USING INDEX [name | (CREATE INDEX ...) | attributes]) only say
+  // how it is checked.
+  sqlkit::Expr* parse_constraint() override;
+  sqlkit::Expr* parse_column_constraint() override;
+  void skip_constraint_state();
+
   // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
   sqlkit::Expr* parse_nested_table_property();
   sqlkit::Expr* parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,
@@ -96,6 +103,11 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // collections.cpp: nested-table operators and the interval types with precisions.
   // a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b: a collection made of both.
   sqlkit::Expr* parse_assignment() override;
+  // UPDATE's SET c = a MULTISET UNION b, whose items are equalities: the operator joins the
+  // value's side.
+  sqlkit::Expr* parse_equality() override;
+  bool at_multiset_operator() const;
+  sqlkit::Expr* parse_multiset_operators(sqlkit::Expr* left);
   // INTERVAL YEAR(p) TO MONTH, INTERVAL DAY(p) TO SECOND(s): the interval of those units.
   sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
                             bool allow_identifiers = true, bool with_collation = false) override;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ostrel/lineage/parser/cutting/procedural_statements.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/body_run.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_text.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/scanning/block_scanners.hpp"
 #include "ostrel/lineage/parser/scanning/fold_concat.hpp"
-#include "ostrel/lineage/parser/scanning/statement_splitter.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -242,7 +242,7 @@ bool performs_a_call(std::string_view stmt) {
 }  // namespace
 
 void BodyRun::statement_loop(std::string_view exec_section) {
-  for (const sp::StatementEntry& entry : sp::split_statements(exec_section)) {
+  for (const cutting::StatementEntry& entry : cutting::split_statements(exec_section)) {
     std::string stmt = strip_trailing(entry.statement_text, ';');
     if (stmt.empty()) continue;
     stmt = strip(strip_line_comments(stmt));

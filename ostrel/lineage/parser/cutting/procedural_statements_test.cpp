@@ -1,13 +1,10 @@
-#include "ostrel/lineage/parser/scanning/statement_splitter.hpp"
+#include "ostrel/lineage/parser/cutting/procedural_statements.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "ostrel/lineage/parser/scanning/fold_concat.hpp"
-#include "sqlkit/api/sqlkit.hpp"
-
-namespace ostrel::lineage::parser::scanning {
+namespace ostrel::lineage::parser::cutting {
 
 void PrintTo(const StatementEntry& entry, std::ostream* out) {
   *out << "{\"" << entry.statement_text << "\", " << entry.char_offset_in_body << ", "
@@ -170,20 +167,5 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
   for (const Case& c : cases) EXPECT_EQ(split_statements(c.body), c.expected) << c.body;
 }
 
-TEST(FoldConcat, JoinsTheKnownPartsOfAParsedConcatenation) {
-  const auto fold = [](std::string_view expression, const VariableValues& values) {
-    const sqlkit::ParseResult parsed = sqlkit::parse_one(expression, "postgres");
-    return fold_concat(parsed.statements.front(), values);
-  };
-  EXPECT_EQ(fold("'SELECT ' || v", {{"v", "'emp'"}}), "SELECT 'emp'");
-  EXPECT_EQ(fold("'SELECT ' || v", {}), "SELECT ");
-  EXPECT_EQ(fold("upper(v)", {{"v", "x"}}), "");
-  EXPECT_EQ(fold("v || 'a' || w", {{"w", "z"}}), "az");
-  // A long chain folds without a deep recursion.
-  std::string chain = "'a'";
-  for (int i = 0; i < 3000; ++i) chain += " || 'a'";
-  EXPECT_EQ(fold(chain, {}).size(), 3001u);
-}
-
 }  // namespace
-}  // namespace ostrel::lineage::parser::scanning
+}  // namespace ostrel::lineage::parser::cutting

@@ -1,4 +1,4 @@
-#include "ostrel/lineage/parser/scanning/statement_splitter.hpp"
+#include "ostrel/lineage/parser/cutting/procedural_statements.hpp"
 
 #include <unicode/uchar.h>
 
@@ -9,7 +9,7 @@
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::lineage::parser::scanning {
+namespace ostrel::lineage::parser::cutting {
 
 namespace {
 
@@ -217,9 +217,10 @@ bool opens_exception_section(std::string_view stmt) {
 
 // The sections a statement's bare ENDs close: those a BEGIN of the same statement owns close
 // none.
-int exception_sections_closed(std::string_view stmt, const ControlFlowCounts& counts) {
+int exception_sections_closed(std::string_view stmt, const scanning::ControlFlowCounts& counts) {
   if (counts.bare_ends == 0) return 0;
-  const int begins = static_cast<int>(begin_word_re().finditer(blank_quoted(stmt)).size());
+  const int begins =
+      static_cast<int>(begin_word_re().finditer(scanning::blank_quoted(stmt)).size());
   return std::max(0, counts.bare_ends - begins);
 }
 
@@ -237,8 +238,8 @@ std::vector<StatementEntry> split_statements(std::string_view body) {
         text::length(body.substr(counted_bytes, segment.byte_start - counted_bytes));
     counted_bytes = segment.byte_start;
     if (opens_exception_section(segment.text)) ++exception_depth;
-    const ControlFlowCounts counts = control_flow_counts(segment.text);
-    const bool starts_construct = CF_START_RE().match(segment.text).has_value();
+    const scanning::ControlFlowCounts counts = scanning::control_flow_counts(segment.text);
+    const bool starts_construct = scanning::CF_START_RE().match(segment.text).has_value();
     // The statement right after a head runs under it, whether or not the head counts as an
     // opener (IF EXISTS (...) THEN).
     const bool conditional =
@@ -253,4 +254,4 @@ std::vector<StatementEntry> split_statements(std::string_view body) {
   return out;
 }
 
-}  // namespace ostrel::lineage::parser::scanning
+}  // namespace ostrel::lineage::parser::cutting
