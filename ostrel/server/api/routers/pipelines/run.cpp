@@ -74,8 +74,8 @@ class PipelineRun {
       if (!found) return _fail_run("Data source not found");
       const auto& [record, password] = *found;
       ds_type = record.type;
-      if (auto refusal = datasources::source_address_refusal(lineage::to_string(record.type),
-                                                             record.host)) {
+      if (auto refusal =
+              datasources::source_address_refusal(lineage::to_string(record.type), record.host)) {
         return _fail_run(*refusal);
       }
       IngestionConfig config;
