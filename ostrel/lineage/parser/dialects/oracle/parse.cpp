@@ -109,6 +109,28 @@ std::string without_leading_comments(std::string_view fragment) {
   }
 }
 
+// A scalar type of PL/SQL alone (SIMPLE_INTEGER), which the SQL grammar does not know.
+bool is_plsql_scalar_type(std::string_view type_name) {
+  static const std::set<std::string, std::less<>> types = {
+      "SIMPLE_INTEGER", "SIMPLE_FLOAT", "SIMPLE_DOUBLE", "PLS_INTEGER", "BINARY_INTEGER",
+      "NATURAL",        "NATURALN",     "POSITIVE",      "POSITIVEN",   "SIGNTYPE"};
+  return types.contains(text::upper(type_name));
+}
+
+// The statement without the labels before it (<<fin>>: a GOTO's or a loop's target, which holds
+// no data), nor the comments around them.
+std::string without_leading_labels(std::string_view statement) {
+  std::string rest = without_leading_comments(statement);
+  while (rest.starts_with("<<")) {
+    const std::size_t close = rest.find(">>", 2);
+    if (close == std::string::npos) break;
+    const std::string name = text::strip(std::string_view(rest).substr(2, close - 2));
+    if (name.empty() || !std::all_of(name.begin(), name.end(), is_word_byte)) break;
+    rest = without_leading_comments(std::string_view(rest).substr(close + 2));
+  }
+  return rest;
+}
+
 // The statement of a fragment without the block words around it; empty when nothing is left.
 // Blocks nested in blocks open with a BEGIN each.
 // A part of `fragment`, so that blocks nested deep cost no copy per level.
@@ -194,7 +216,7 @@ class FragmentReader {
   void read(const std::string& text_read) {
     // Comments and blank lines before a statement are no part of it: a header or block behind
     // them is read as one.
-    const std::string fragment = without_leading_comments(text_read);
+    const std::string fragment = without_leading_labels(text_read);
     const std::string stripped = text::strip(fragment);
     if (starts_with_keyword(stripped, "CREATE")) package_.close();
     package_.follow_block_words(stripped);
@@ -222,7 +244,13 @@ class FragmentReader {
     // The openers of blocks nested in one another (IF a THEN IF b THEN ...) are read in turn,
     // each rest a part of the text before it: nesting costs neither a copy nor a frame per level.
     std::string substituted;
-    while (!is_empty_statement(text)) {
+    std::string unlabeled;
+    while (true) {
+      if (text.starts_with("<<")) {
+        unlabeled = without_leading_labels(text);
+        text = normalised_part(unlabeled);
+      }
+      if (is_empty_statement(text)) return;
       const std::size_t opener_end = end_of_block_opener(text);
       if (opener_end == 0) break;
       const std::string opener = normalise_fragment(text.substr(0, opener_end));
@@ -236,7 +264,6 @@ class FragmentReader {
       read_plain(fragment, opener, Reporting::Opener);
       text = rest;
     }
-    if (is_empty_statement(text)) return;
     const std::string statement(text);
     if (read_body_statement(fragment, statement)) return;
     if (read_anchored_declaration(fragment, statement)) return;
@@ -293,6 +320,11 @@ class FragmentReader {
       if (package) package_.open(*package);
     }
     std::string body = after;
+    // A call specification (LANGUAGE JAVA NAME '...', LANGUAGE C ..., EXTERNAL) runs code
+    // outside the database: it has no body to read.
+    if (starts_with_keyword(body, "LANGUAGE") || starts_with_keyword(body, "EXTERNAL")) {
+      return true;
+    }
     bool statements_begin = false;
     for (std::string_view keyword : {"BEGIN", "LOOP"}) {
       if (starts_with_keyword(body, keyword)) {
@@ -349,7 +381,10 @@ class FragmentReader {
     if (!variables || variables->find(text::lower(name)) == nullptr) return false;
     const bool qualified =
         found->start(2) > 0 && statement[static_cast<std::size_t>(found->start(2)) - 1] == '.';
-    if (!qualified && text::strip(found->group(3)).empty()) return false;
+    if (!qualified && text::strip(found->group(3)).empty() &&
+        !is_plsql_scalar_type(found->group(2))) {
+      return false;
+    }
     read_plain(fragment, name + " " + text::strip(found->group(2), "\""));
     const std::optional<std::string> value = found->group_opt(4);
     if (value && !text::strip(*value).empty()) {
@@ -390,6 +425,12 @@ class FragmentReader {
 
   // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal: read as what they stand for.
   bool read_body_statement(const std::string& fragment, const std::string& statement) {
+    // CALL p(args) runs the procedure as the bare call p(args) does.
+    if (starts_with_keyword(statement, "CALL")) {
+      const std::string call = normalise_fragment(std::string_view(statement).substr(4));
+      if (!call.empty()) read_statement(fragment, call);
+      return true;
+    }
     if (std::optional<std::string> expression = oracle_text::returned_expression(statement)) {
       if (!expression->empty()) read_return(fragment, *expression);
       return true;

@@ -340,12 +340,16 @@ const ScriptCase kQueriesOfFunctions[] = {
             "  RETURN QUERY SELECT c.id, c.label FROM catalog c;\n"
             "END;\n"
             "$$ LANGUAGE plpgsql;\n"
+            "CREATE TABLE cheap_copy (c_id int, c_name text, c_price numeric);\n"
             "INSERT INTO cheap SELECT * FROM cheap_items(10);\n"
+            "INSERT INTO cheap_copy SELECT * FROM cheap_items(1);\n"
             "INSERT INTO cheap_names (n, i) SELECT f.name, f.id FROM cheap_items(5) f;\n"
             "INSERT INTO names (a, b) SELECT item_name, item_id FROM item_names();\n",
      .present = {"items.name => cheap_names.n", "items.id => cheap_names.i",
-                 "catalog.label => names.a", "catalog.id => names.b", "items.price => cheap.price"},
-     .absent = {"items.name => cheap_names.i", "catalog.id => names.a"}},
+                 "catalog.label => names.a", "catalog.id => names.b", "items.price => cheap.price",
+                 "items.price => cheap_copy.c_price", "items.id => cheap_copy.c_id"},
+     .absent = {"items.name => cheap_names.i", "catalog.id => names.a",
+                "items.price => cheap_copy.c_id"}},
     // A data-modifying CTE's RETURNING read into a variable.
     {.name = "DataModifyingCteReturningInto",
      .sql = "CREATE OR REPLACE FUNCTION archive_job(p_id int) RETURNS void AS $$\n"

@@ -195,6 +195,92 @@ const FormCase kPlsqlCases[] = {
             "/\n",
      .present = {"log_note.note -> log_tab.note DIRECT", "codes.label => log_tab.note"},
      .absent = {"log_tab.note -> log_tab.note DIRECT"}},
+    // Labels name GOTO and loop targets; the statement after one is read as any other.
+    {.name = "LabelsBeforeStatements",
+     .sql = "CREATE OR REPLACE PROCEDURE close_run(p_id IN NUMBER) IS\n"
+            "  m VARCHAR2(100);\n"
+            "BEGIN\n"
+            "  SELECT r.note INTO m FROM runs r WHERE r.id = p_id;\n"
+            "  IF m IS NULL THEN\n"
+            "    GOTO fin;\n"
+            "  END IF;\n"
+            "  <<outer_loop>>\n"
+            "  FOR i IN 1 .. 3 LOOP\n"
+            "    NULL;\n"
+            "  END LOOP outer_loop;\n"
+            "  <<fin>>\n"
+            "  UPDATE run_log SET msg = m WHERE id = p_id;\n"
+            "  <<done>> NULL;\n"
+            "  INSERT INTO run_done (id) VALUES (p_id);\n"
+            "END;\n"
+            "/\n",
+     .present = {"close_run.m -> run_log.msg DIRECT", "runs.note => run_log.msg",
+                 "close_run.p_id -> run_done.id DIRECT"}},
+    // A cursor over SELECT * has the table's known columns, in a loop and through FETCH.
+    {.name = "CursorRecordsOverSelectStar",
+     .sql = "CREATE TABLE plan (id NUMBER, qty NUMBER, region VARCHAR2(10));\n"
+            "CREATE OR REPLACE PROCEDURE explode(p_region IN VARCHAR2) IS\n"
+            "  CURSOR c IS SELECT * FROM plan WHERE region = p_region;\n"
+            "  rec c%ROWTYPE;\n"
+            "BEGIN\n"
+            "  FOR pp IN c LOOP\n"
+            "    INSERT INTO line (qty) VALUES (pp.qty);\n"
+            "  END LOOP;\n"
+            "  OPEN c;\n"
+            "  FETCH c INTO rec;\n"
+            "  INSERT INTO line2 (id) VALUES (rec.id);\n"
+            "  CLOSE c;\n"
+            "END;\n"
+            "/\n",
+     .present = {"plan.qty => line.qty", "plan.id => line2.id"},
+     .absent = {"plan.region => line.qty", "plan.qty => line2.id"}},
+    // CALL in a block binds its arguments as the bare call does, never a parameter to itself.
+    {.name = "CallOfAPackageProcedure",
+     .sql = "CREATE OR REPLACE PACKAGE BODY pkg AS\n"
+            "  PROCEDURE p(p_msg IN VARCHAR2) IS\n"
+            "  BEGIN\n"
+            "    INSERT INTO logs (msg) VALUES (p_msg);\n"
+            "  END p;\n"
+            "END pkg;\n"
+            "/\n"
+            "CREATE OR REPLACE PROCEDURE caller IS\n"
+            "  v VARCHAR2(100);\n"
+            "BEGIN\n"
+            "  SELECT e.name INTO v FROM emp e WHERE e.id = 1;\n"
+            "  CALL pkg.p(v);\n"
+            "END;\n"
+            "/\n",
+     .present = {"caller.v -> pkg.p.p_msg DIRECT", "emp.name => logs.msg"},
+     .absent = {"pkg.p.p_msg -> pkg.p.p_msg DIRECT"}},
+    {.name = "AnonymousBlockDeclarationsAndOperators",
+     .sql = "DECLARE\n"
+            "  v2 pkg.rec;\n"
+            "  idx SIMPLE_INTEGER := 0;\n"
+            "  x NUMBER;\n"
+            "BEGIN\n"
+            "  SELECT s.v INTO x FROM src s WHERE s.id = 1;\n"
+            "  idx := idx + 1;\n"
+            "  INSERT INTO sq (v, n) VALUES (x ** 2, idx);\n"
+            "  UPDATE o SET c1 = c1 MULTISET UNION DISTINCT c2 WHERE id = x;\n"
+            "END;\n"
+            "/\n",
+     .present = {"src.v => sq.v", "__constants__.0 => sq.n", "o.c2 -> o.c1 TRANSFORM",
+                 "o.c1 -> o.c1 TRANSFORM"},
+     .absent = {"src.v => sq.n"}},
+    // A call specification has no body; the routines after it are read.
+    {.name = "CallSpecificationsReadQuietly",
+     .sql = "CREATE OR REPLACE FUNCTION jfn(p VARCHAR2) RETURN VARCHAR2\n"
+            "AS LANGUAGE JAVA NAME 'Util.f(java.lang.String) return java.lang.String';\n"
+            "/\n"
+            "CREATE OR REPLACE PROCEDURE cfn(p IN NUMBER)\n"
+            "AS LANGUAGE C NAME \"c_fn\" LIBRARY c_lib PARAMETERS (p);\n"
+            "/\n"
+            "CREATE OR REPLACE PROCEDURE after_specs IS\n"
+            "BEGIN\n"
+            "  INSERT INTO t2 (a) SELECT b FROM t1;\n"
+            "END;\n"
+            "/\n",
+     .present = {"t1.b => t2.a"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Oracle, PlsqlForms, ::testing::ValuesIn(kPlsqlCases),

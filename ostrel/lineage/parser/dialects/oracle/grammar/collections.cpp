@@ -11,11 +11,13 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomOracleParser::parse_assignment() {
-  Expr* left = OracleParser::parse_assignment();
-  while (left != nullptr && present(curr_token) && present(next_token) &&
-         upper(curr_token->text) == "MULTISET" &&
-         tables().set_operations.contains(next_token->token_type)) {
+bool CustomOracleParser::at_multiset_operator() const {
+  return present(curr_token) && present(next_token) && upper(curr_token->text) == "MULTISET" &&
+         tables().set_operations.contains(next_token->token_type);
+}
+
+Expr* CustomOracleParser::parse_multiset_operators(Expr* left) {
+  while (left != nullptr && at_multiset_operator()) {
     advance_cursor(2);
     const std::string name = "MULTISET_" + upper(prev_token->text);
     match_set(sqlkit::TokenSet{TT::ALL, TT::DISTINCT});
@@ -25,6 +27,19 @@ Expr* CustomOracleParser::parse_assignment() {
         build(exp::Anonymous, {{key::this_, name}, {key::expressions, sqlkit::Exprs{left, right}}});
   }
   return left;
+}
+
+Expr* CustomOracleParser::parse_assignment() {
+  return parse_multiset_operators(OracleParser::parse_assignment());
+}
+
+Expr* CustomOracleParser::parse_equality() {
+  Expr* equality = OracleParser::parse_equality();
+  if (equality != nullptr && equality->is(exp::EQ) && equality->expression() != nullptr &&
+      at_multiset_operator()) {
+    equality->set(key::expression, parse_multiset_operators(equality->expression()));
+  }
+  return equality;
 }
 
 Expr* CustomOracleParser::parse_types(bool check_func, bool schema, bool allow_identifiers,

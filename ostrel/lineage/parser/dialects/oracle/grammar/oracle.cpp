@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,6 +50,7 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     t.functions["TIMESTAMPDIFF"] = {build_default_date_delta, sqlkit::exp::TimestampDiff};
     t.functions["DATEDIFF"] = {build_default_date_delta, sqlkit::exp::DateDiff};
     t.func_tokens.insert(TT::SET);
+    t.exponent.set(TT::DSTAR, sqlkit::exp::Pow);
     t.supports_partition_selection = true;
     t.query_modifier_parsers.set(TT::WITH,
                                  [](Parser& p) { return self(p).parse_with_query_modifier(); });
@@ -104,9 +106,23 @@ const sqlkit::NodeClass* nested_table_property_class() {
   return cls;
 }
 
+const sqlkit::Tokenizer& CustomOracle::class_tokenizer() {
+  static const sqlkit::Tokenizer tokenizer = [] {
+    sqlkit::Tokenizer::Tables t = sqlkit::Tokenizer::for_dialect("oracle").tables();
+    t.keywords["**"] = TT::DSTAR;
+    return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(t)));
+  }();
+  return tokenizer;
+}
+
+const sqlkit::DialectSettings& CustomOracle::class_settings() {
+  static const sqlkit::DialectSettings settings =
+      finish_settings(sqlkit::Oracle::class_settings(), class_tokenizer());
+  return settings;
+}
+
 CustomOracle::CustomOracle()
-    : sqlkit::Oracle("customoracle", sqlkit::Oracle::class_settings(),
-                     sqlkit::Tokenizer::for_dialect("oracle")) {}
+    : sqlkit::Oracle("customoracle", class_settings(), class_tokenizer()) {}
 
 std::unique_ptr<sqlkit::Parser> CustomOracle::make_parser(sqlkit::ErrorLevel error_level,
                                                           int error_message_context,

@@ -27,6 +27,9 @@ inline const sqlkit::ArgKey kExternalLocation = sqlkit::ArgKey::intern("external
 class CustomOracle : public sqlkit::Oracle {
  public:
   CustomOracle();
+  static const sqlkit::DialectSettings& class_settings();
+  // sqlkit's Oracle tokenizer with PL/SQL's exponent operator "**".
+  static const sqlkit::Tokenizer& class_tokenizer();
 
   std::unique_ptr<sqlkit::Parser> make_parser(
       sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::IMMEDIATE,

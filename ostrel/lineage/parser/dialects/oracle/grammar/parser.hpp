@@ -96,6 +96,11 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // collections.cpp: nested-table operators and the interval types with precisions.
   // a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b: a collection made of both.
   sqlkit::Expr* parse_assignment() override;
+  // UPDATE's SET c = a MULTISET UNION b, whose items are equalities: the operator joins the
+  // value's side.
+  sqlkit::Expr* parse_equality() override;
+  bool at_multiset_operator() const;
+  sqlkit::Expr* parse_multiset_operators(sqlkit::Expr* left);
   // INTERVAL YEAR(p) TO MONTH, INTERVAL DAY(p) TO SECOND(s): the interval of those units.
   sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
                             bool allow_identifiers = true, bool with_collation = false) override;

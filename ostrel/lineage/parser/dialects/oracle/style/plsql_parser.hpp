@@ -70,7 +70,8 @@ class PlsqlParser : public StyleParser {
   // The built-in type names that mark a variable declaration.
   static constexpr std::string_view ORACLE_TYPES =
       R"(NUMBER|VARCHAR2?|CHAR|DATE|INTEGER|BOOLEAN|FLOAT|CLOB|BLOB|RAW|LONG|ROWID|)"
-      R"(BINARY_INTEGER|PLS_INTEGER|TIMESTAMP|REF\s+CURSOR)";
+      R"(BINARY_INTEGER|PLS_INTEGER|SIMPLE_INTEGER|SIMPLE_FLOAT|SIMPLE_DOUBLE|TIMESTAMP|)"
+      R"(REF\s+CURSOR)";
   // A name followed by one of ORACLE_TYPES (CONSTANT between them), any case.
   static const Regex& VAR_DECL_RE();
   // Lower-case words never taken for a variable name.
