@@ -1,6 +1,7 @@
 #include "ostrel/server/program/settings.hpp"
 
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
@@ -32,9 +33,15 @@ std::vector<Setting> server_settings() {
       {api::routers::snapshots::SNAPSHOTS_PER_HOUR_VARIABLE,
        "manual metadata snapshots one user takes an hour (default " +
            std::to_string(DEFAULT_SNAPSHOTS_PER_HOUR) + ")"},
-      {api::routers::MAX_TEXT_FIELD_VARIABLE,
-       "bytes a text field of a task, policy or subscription holds (default " +
-           std::to_string(DEFAULT_MAX_TEXT_FIELD_BYTES) + ")"},
+      {api::routers::MAX_TEXT_FIELD_VARIABLE, "bytes a text of a stored record holds (default " +
+                                                  std::to_string(DEFAULT_MAX_TEXT_FIELD_BYTES) +
+                                                  ")"},
+      {api::routers::ingestion_support::UPLOADS_PER_HOUR_VARIABLE,
+       "files one user uploads an hour (default " +
+           std::to_string(api::routers::ingestion_support::DEFAULT_UPLOADS_PER_HOUR) + ")"},
+      {api::routers::ingestion_support::UPLOAD_BYTES_PER_HOUR_VARIABLE,
+       "bytes one user uploads an hour (default " +
+           std::to_string(api::routers::ingestion_support::DEFAULT_UPLOAD_BYTES_PER_HOUR) + ")"},
       {api::routing::CONNECTIONS_PER_ADDRESS_VARIABLE,
        "connections one client address holds at once (default " +
            std::to_string(DEFAULT_CONNECTIONS_PER_ADDRESS) + ")"},

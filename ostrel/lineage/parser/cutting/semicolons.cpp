@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ostrel/lineage/parser/dialects/oracle/lexer.hpp"
+#include "ostrel/lineage/parser/cutting/oracle_lexis.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -121,31 +121,29 @@ void scan_with_regions(std::string_view text, const CutOptions& options, Cut&& c
 // The same outside what the Oracle lexer reads as literals, names and comments.
 template <class Cut>
 void scan_with_oracle_lexer(std::string_view text, const CutOptions& options, Cut&& cut) {
-  static constexpr oracle_text::CodeStops kSemicolons(";");
-  static constexpr oracle_text::CodeStops kSemicolonsAndParentheses(";()");
-  const oracle_text::CodeStops& stops =
-      options.nesting.parentheses ? kSemicolonsAndParentheses : kSemicolons;
+  static constexpr CodeStops kSemicolons(";");
+  static constexpr CodeStops kSemicolonsAndParentheses(";()");
+  const CodeStops& stops = options.nesting.parentheses ? kSemicolonsAndParentheses : kSemicolons;
   std::vector<std::size_t> semicolons;
-  oracle_text::lex_with_recovery(
-      [&](const std::unordered_set<std::size_t>& stray, std::size_t& opener) {
-        semicolons.clear();
-        oracle_text::OracleLexer lexer(text, stray);
-        int depth = 0;
-        for (std::size_t i = 0; (i = lexer.skip_to_event(i, stops)) < text.size();) {
-          bool is_code = false;
-          const std::size_t after = lexer.advance(i, is_code);
-          if (is_code) {
-            const char c = text[i];
-            if (c == ';' && depth == 0) semicolons.push_back(i);
-            if (c == '(' && options.nesting.parentheses) ++depth;
-            if (c == ')' && options.nesting.parentheses && depth > 0) --depth;
-          }
-          i = after;
-        }
-        if (!lexer.left_open()) return false;
-        opener = lexer.opened_at();
-        return true;
-      });
+  lex_with_recovery([&](const std::unordered_set<std::size_t>& stray, std::size_t& opener) {
+    semicolons.clear();
+    OracleLexer lexer(text, stray);
+    int depth = 0;
+    for (std::size_t i = 0; (i = lexer.skip_to_event(i, stops)) < text.size();) {
+      bool is_code = false;
+      const std::size_t after = lexer.advance(i, is_code);
+      if (is_code) {
+        const char c = text[i];
+        if (c == ';' && depth == 0) semicolons.push_back(i);
+        if (c == '(' && options.nesting.parentheses) ++depth;
+        if (c == ')' && options.nesting.parentheses && depth > 0) --depth;
+      }
+      i = after;
+    }
+    if (!lexer.left_open()) return false;
+    opener = lexer.opened_at();
+    return true;
+  });
   for (std::size_t semicolon : semicolons) cut(semicolon);
 }
 

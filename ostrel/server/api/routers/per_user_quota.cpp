@@ -17,6 +17,26 @@ std::chrono::seconds PerUserQuota::take(std::string_view user_id, Clock::time_po
   return std::max(wait, std::chrono::seconds(1));
 }
 
+std::size_t PerUserAllowance::counted(std::deque<Spent>& spent, Clock::time_point now) const {
+  while (!spent.empty() && now - spent.front().at >= window_) spent.pop_front();
+  std::size_t total = 0;
+  for (const Spent& entry : spent) total += entry.units;
+  return total;
+}
+
+std::size_t PerUserAllowance::remaining(std::string_view user_id, Clock::time_point now) {
+  const std::lock_guard lock(mutex_);
+  const std::size_t used = counted(spent_[std::string(user_id)], now);
+  return used >= units_ ? 0 : units_ - used;
+}
+
+void PerUserAllowance::spend(std::string_view user_id, std::size_t units, Clock::time_point now) {
+  const std::lock_guard lock(mutex_);
+  std::deque<Spent>& spent = spent_[std::string(user_id)];
+  counted(spent, now);
+  spent.push_back({.at = now, .units = units});
+}
+
 std::size_t count_setting(const char* variable, std::size_t fallback) {
   const char* text = std::getenv(variable);
   if (text == nullptr || *text == '\0') return fallback;

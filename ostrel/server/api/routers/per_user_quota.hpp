@@ -27,6 +27,31 @@ class PerUserQuota {
   std::unordered_map<std::string, std::deque<Clock::time_point>> taken_;
 };
 
+// At most so many units (bytes uploaded, say) per user within a sliding window; what a user
+// spends counts until the window has passed over it.
+class PerUserAllowance {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  PerUserAllowance(std::size_t units, Clock::duration window) : units_(units), window_(window) {}
+
+  std::size_t remaining(std::string_view user_id, Clock::time_point now = Clock::now());
+  void spend(std::string_view user_id, std::size_t units, Clock::time_point now = Clock::now());
+
+ private:
+  struct Spent {
+    Clock::time_point at;
+    std::size_t units;
+  };
+  // Drops what the window has passed over; returns what is still counted. Under the lock.
+  std::size_t counted(std::deque<Spent>& spent, Clock::time_point now) const;
+
+  std::size_t units_;
+  Clock::duration window_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::deque<Spent>> spent_;
+};
+
 // A positive count from the variable, else `fallback`.
 std::size_t count_setting(const char* variable, std::size_t fallback);
 

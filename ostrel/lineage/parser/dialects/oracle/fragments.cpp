@@ -2,11 +2,15 @@
 
 #include <cctype>
 
-#include "ostrel/lineage/parser/dialects/oracle/lexer.hpp"
+#include "ostrel/lineage/parser/cutting/oracle_lexis.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::oracle_text {
 namespace {
+
+using cutting::CodeStops;
+using cutting::lex_with_recovery;
+using cutting::OracleLexer;
 
 bool is_word_char(char32_t cp) {
   if (cp == '_' || cp == '$' || cp == '#') return true;

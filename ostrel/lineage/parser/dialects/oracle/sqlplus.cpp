@@ -7,11 +7,15 @@
 #include <set>
 #include <string_view>
 
-#include "ostrel/lineage/parser/dialects/oracle/lexer.hpp"
+#include "ostrel/lineage/parser/cutting/oracle_lexis.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::oracle_text {
 namespace {
+
+using cutting::lex_with_recovery;
+using cutting::LexState;
+using cutting::OracleLexer;
 
 const std::set<std::string, std::less<>>& line_commands() {
   static const std::set<std::string, std::less<>> words = {

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/api/routers/per_user_quota.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 
@@ -495,6 +497,41 @@ TEST_F(DataSourceRoutes, TwoSourcesNeverShareAPrefix) {
   const Json reply = body_of(call("POST", "/api/v1/datasources/" + second + "/sync", editor_));
   EXPECT_EQ(reply["message"], "Sync failed: Prefix 'shared_db' is used by data source 'one'");
   (void)first;
+}
+
+// One user's uploads of the hour are counted; another user's are its own.
+TEST_F(DataSourceRoutes, AUsersUploadsOfTheHourAreBounded) {
+  using ingestion_support::testing::Account;
+  const Account uploader = account(catalog::Role::EDITOR);
+  const Account other = account(catalog::Role::EDITOR);
+  httplib::Client c = client();
+  auto upload = [&](const Account& who) {
+    httplib::MultipartFormDataItems items = {{"file", "abc", "a.db", "application/octet-stream"}};
+    return c.Post("/api/v1/datasources/upload", auth(who), items);
+  };
+  for (std::size_t i = 0; i < ingestion_support::DEFAULT_UPLOADS_PER_HOUR; ++i) {
+    ASSERT_EQ(upload(uploader)->status, 200) << i;
+  }
+  const auto refused = upload(uploader);
+  EXPECT_EQ(refused->status, 429) << refused->body;
+  EXPECT_TRUE(refused->has_header("Retry-After"));
+  EXPECT_EQ(upload(other)->status, 200);
+}
+
+TEST(UploadAllowance, CountsWhatTheWindowHoldsPerUser) {
+  using Clock = PerUserAllowance::Clock;
+  PerUserAllowance allowance(100, std::chrono::hours(1));
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(allowance.remaining("a", start), 100u);
+  allowance.spend("a", 60, start);
+  allowance.spend("a", 30, start + std::chrono::minutes(30));
+  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(31)), 10u);
+  EXPECT_EQ(allowance.remaining("b", start + std::chrono::minutes(31)), 100u);
+  allowance.spend("a", 50, start + std::chrono::minutes(40));
+  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(41)), 0u);
+  // The first spending leaves the window an hour after it was made.
+  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(61)), 20u);
+  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(101)), 100u);
 }
 
 TEST_F(DataSourceRoutes, UploadsLandSanitisedInTheDataDirectory) {

@@ -112,7 +112,8 @@ fs::path upload_dir() {
 void upload_database_file(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& content,
                           const DataSourceRouteOptions& options) {
-  ingestion_support::user_with(req, catalog::Permission::ASSET_CREATE);
+  const auto user = ingestion_support::user_with(req, catalog::Permission::ASSET_CREATE);
+  ingestion_support::UploadAdmission admission(user.id);
   if (!req.is_multipart_form_data()) content([](const char*, std::size_t) { return true; });
   UploadState state;
   auto fail = [&state](int status, std::string detail) {
@@ -151,7 +152,11 @@ void upload_database_file(const httplib::Request& req, httplib::Response& res,
         [&](const char* data, std::size_t length) {
           if (!in_file || state.failure) return true;
           state.size += length;
+          admission.read(length);
           if (state.size > options.max_upload_bytes) return fail(413, "File too large");
+          if (state.size > admission.allowed()) {
+            return fail(413, ingestion_support::UPLOAD_ALLOWANCE_USED);
+          }
           state.out.write(data, static_cast<std::streamsize>(length));
           if (!state.out) return fail(500, "Failed to save file: write failed");
           return true;

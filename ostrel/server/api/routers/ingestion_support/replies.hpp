@@ -29,4 +29,35 @@ void send_failure(httplib::Response& res, int code, const std::string& message);
 // body limit is its file limit plus this, and the upload handler checks the file itself.
 inline constexpr std::size_t UPLOAD_ENVELOPE_BYTES = std::size_t{1} << 20;
 
+// How many files and bytes one user uploads an hour (database files and DDL alike): one user
+// cannot fill the server's disk for everyone else.
+inline constexpr const char* UPLOADS_PER_HOUR_VARIABLE = "OSTREL_UPLOADS_PER_USER_PER_HOUR";
+inline constexpr std::size_t DEFAULT_UPLOADS_PER_HOUR = 60;
+inline constexpr const char* UPLOAD_BYTES_PER_HOUR_VARIABLE =
+    "OSTREL_UPLOAD_BYTES_PER_USER_PER_HOUR";
+inline constexpr std::size_t DEFAULT_UPLOAD_BYTES_PER_HOUR = std::size_t{4} << 30;
+
+// The bytes of one upload, admitted by the user's hourly allowance: 429 with Retry-After when
+// the user has made its uploads of the hour; `allowed()` is what the file may still take, and
+// whatever was read is spent when the upload ends, kept or not.
+class UploadAdmission {
+ public:
+  explicit UploadAdmission(std::string user_id);
+  UploadAdmission(const UploadAdmission&) = delete;
+  UploadAdmission& operator=(const UploadAdmission&) = delete;
+  ~UploadAdmission();
+
+  std::size_t allowed() const { return allowed_; }
+  void read(std::size_t bytes) { read_ += bytes; }
+
+ private:
+  std::string user_id_;
+  std::size_t allowed_ = 0;
+  std::size_t read_ = 0;
+};
+
+// The refusal of a file over what the user's allowance still takes.
+inline constexpr const char* UPLOAD_ALLOWANCE_USED =
+    "Upload allowance of the hour used up; try again later";
+
 }  // namespace ostrel::server::api::routers::ingestion_support

@@ -46,6 +46,7 @@ void upload_metadata_file(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& content,
                           const MetadataRouteOptions& options) {
   const auto user = ingestion_support::current_user(req);
+  ingestion_support::UploadAdmission admission(user.id);
   bool seen = false;
   bool in_file = false;
   std::string filename;
@@ -70,8 +71,13 @@ void upload_metadata_file(const httplib::Request& req, httplib::Response& res,
         },
         [&](const char* data, std::size_t length) {
           if (!in_file || failure) return true;
+          admission.read(length);
           if (bytes.size() + length > options.max_upload_bytes) {
             failure.emplace(413, "File too large");
+            return false;
+          }
+          if (bytes.size() + length > admission.allowed()) {
+            failure.emplace(413, ingestion_support::UPLOAD_ALLOWANCE_USED);
             return false;
           }
           bytes.append(data, length);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
-namespace ostrel::lineage::parser::oracle_text {
+namespace ostrel::lineage::parser::cutting {
 
 enum class LexState { Code, Literal, Identifier, BlockComment, LineComment };
 
@@ -75,4 +75,4 @@ void lex_with_recovery(Pass&& pass) {
   }
 }
 
-}  // namespace ostrel::lineage::parser::oracle_text
+}  // namespace ostrel::lineage::parser::cutting

@@ -1,6 +1,6 @@
-#include "ostrel/lineage/parser/dialects/oracle/lexer.hpp"
+#include "ostrel/lineage/parser/cutting/oracle_lexis.hpp"
 
-namespace ostrel::lineage::parser::oracle_text {
+namespace ostrel::lineage::parser::cutting {
 
 std::size_t OracleLexer::advance(std::size_t at, bool& is_code) {
   const char c = text_[at];
@@ -62,4 +62,4 @@ std::size_t OracleLexer::skip_to_event(std::size_t at, const CodeStops& stops) c
   return at;
 }
 
-}  // namespace ostrel::lineage::parser::oracle_text
+}  // namespace ostrel::lineage::parser::cutting
