@@ -71,13 +71,17 @@ TEST(Spark, TakesTheSparkKeyWithSparkTwosGrammar) {
   EXPECT_EQ(sqlkit::Dialect::get("spark2")->name(), "spark2");
 }
 
-TEST(Redshift, TakesTheRedshiftKeyWithSqlkitsRedshiftTables) {
+TEST(Redshift, TakesTheRedshiftKeyWithSqlkitsRedshiftTablesAndInterleavedSortKeys) {
   register_redshift_dialect();
   register_redshift_dialect();
   const sqlkit::Dialect& redshift = sqlkit::Dialect::get_or_raise("redshift");
   EXPECT_EQ(typeid(redshift), typeid(Redshift));
   EXPECT_EQ(redshift.name(), "redshift");
-  EXPECT_EQ(&redshift.make_parser()->tables(), &sqlkit::RedshiftParser::class_tables());
+  const sqlkit::ParserTables& own = redshift.make_parser()->tables();
+  const sqlkit::ParserTables& sqlkits = sqlkit::RedshiftParser::class_tables();
+  EXPECT_TRUE(own.property_parsers.contains("INTERLEAVED"));
+  EXPECT_FALSE(sqlkits.property_parsers.contains("INTERLEAVED"));
+  EXPECT_EQ(own.property_parsers.at("DISTKEY"), sqlkits.property_parsers.at("DISTKEY"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The ALTER TABLE actions of ClickHouse that sqlkit reads as commands: MODIFY's column, setting
-// and query forms, ADD PROJECTION, and the actions that change no column or lineage.
+// and query forms, ADD PROJECTION and ADD ALIAS, and the actions that change no column or lineage.
 #include "ostrel/lineage/parser/dialects/clickhouse/grammar_parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -31,13 +31,18 @@ sqlkit::Parsed CustomClickHouseParser::parse_modify() {
   if (match_text_seq("REMOVE")) return parse_quiet_action();
   retreat_to(column_start);
   parse_exists();
-  Expr* column = parse_column_def(parse_id_var());
+  Expr* name = parse_id_var();
+  // MODIFY COLUMN c TYPE T: the word only introduces the new type.
+  match_text_seq("TYPE");
+  Expr* column = parse_column_def(name);
   if (column == nullptr) return nullptr;
   return build(exp::ModifyColumn, {{key::this_, column}});
 }
 
 sqlkit::Parsed CustomClickHouseParser::parse_add() {
-  if (curr_token != nullptr && upper(curr_token->text) == "PROJECTION") {
+  // A projection, and an alias name for a column, add no column the lineage holds.
+  if (curr_token != nullptr &&
+      (upper(curr_token->text) == "PROJECTION" || upper(curr_token->text) == "ALIAS")) {
     return parse_quiet_action();
   }
   return ClickHouseParser::class_tables().alter_parsers.at("ADD")(*this);

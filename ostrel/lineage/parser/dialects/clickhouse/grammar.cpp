@@ -10,6 +10,7 @@ namespace ostrel::lineage::parser::dialects {
 namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
 using sqlkit::Expr;
+using TT = sqlkit::TokenType;
 
 const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
@@ -23,12 +24,16 @@ const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
     t.alter_parsers["ADD"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
       return static_cast<CustomClickHouseParser&>(p).parse_add();
     };
-    for (const char* word :
-         {"COMMENT", "MATERIALIZE", "FREEZE", "UNFREEZE", "ATTACH", "DETACH", "CLEAR", "RESET"}) {
+    for (const char* word : {"COMMENT", "MATERIALIZE", "FREEZE", "UNFREEZE", "ATTACH", "DETACH",
+                             "CLEAR", "RESET", "REMOVE"}) {
       t.alter_parsers[word] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
         return static_cast<CustomClickHouseParser&>(p).parse_quiet_action();
       };
     }
+    t.query_modifier_parsers.set(TT::INTO, [](sqlkit::Parser& p) {
+      return static_cast<CustomClickHouseParser&>(p).parse_into_outfile();
+    });
+    t.query_modifier_tokens = t.query_modifier_parsers.keys();
     t.property_parsers["POPULATE"] = [](sqlkit::Parser& p,
                                         const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       return p.build(exp::Property, {{key::this_, "POPULATE"},

@@ -26,6 +26,13 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
   // actions that follow it.
   sqlkit::Parsed parse_quiet_action();
 
+  // The OUTER of LEFT OUTER ANY JOIN and LEFT ANTI OUTER JOIN, on either side of the strictness.
+  sqlkit::JoinParts parse_join_parts() override;
+  // Entered at INTO after a query's clauses: INTO OUTFILE 'file' and its options.
+  sqlkit::QueryModifier parse_into_outfile();
+  // DEFINER = CURRENT_USER, 'name' or name.
+  sqlkit::Expr* parse_definer() override;
+
   // CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY 'q')) holds q, parsed, as its query.
   sqlkit::Expr* parse_create() override;
   // TRUNCATE [TEMPORARY] [TABLE] [IF EXISTS] t [ON CLUSTER c] [SYNC], TRUNCATE [ALL] TABLES FROM

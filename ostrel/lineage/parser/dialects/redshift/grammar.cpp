@@ -16,6 +16,35 @@ class CustomRedshiftParser : public sqlkit::RedshiftParser {
  public:
   using sqlkit::RedshiftParser::RedshiftParser;
 
+  static const sqlkit::ParserTables& class_tables() {
+    static const sqlkit::ParserTables tables = [] {
+      sqlkit::ParserTables t = RedshiftParser::class_tables();
+      // INTERLEAVED SORTKEY (a, b): the sort order of the table's blocks, as SORTKEY (a, b).
+      t.property_parsers["INTERLEAVED"] = [](sqlkit::Parser& p,
+                                             const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+        if (!p.match_text_seq("SORTKEY")) return {};
+        return p.parse_sortkey(false);
+      };
+      return t;
+    }();
+    return tables;
+  }
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // ALTER [COLUMN] c ENCODE codec: how the column's blocks are compressed, no change of what it
+  // holds; any other ALTER COLUMN is sqlkit's.
+  Expr* parse_alter_table_alter() override {
+    const int64_t start = token_index;
+    match_token(TT::COLUMN);
+    Expr* column = parse_field(true);
+    if (column != nullptr && match_text_seq("ENCODE") && present(curr_token)) {
+      advance_cursor();
+      return build(exp::AlterColumn, {{key::this_, column}});
+    }
+    retreat_to(start);
+    return RedshiftParser::parse_alter_table_alter();
+  }
+
   Expr* parse_create() override {
     if (!present(curr_token) || upper(curr_token->text) != "MODEL") {
       return RedshiftParser::parse_create();

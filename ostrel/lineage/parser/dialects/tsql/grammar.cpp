@@ -90,6 +90,14 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
   // Entered after the word.
   Expr* parse_index_storage(bool clustered);
+  // WITH (hint, ...): a hint is a word, a call (INDEX(ix)) or a setting (INDEX = ix,
+  // INDEX = 1); none of them names a column.
+  sqlkit::Exprs parse_table_hints() override;
+  // Entered after the word: MASKED WITH (FUNCTION = '...') hides a column's values from some
+  // readers; CONNECTION (a TO b, ...) [ON DELETE CASCADE] says which nodes an edge table joins.
+  // Neither changes what the column or the table holds.
+  Expr* parse_masked_constraint();
+  Expr* parse_connection_constraint();
 
  private:
   Expr* _parse_execute_argument();
@@ -138,9 +146,41 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     t.constraint_parsers["NONCLUSTERED"] = [](sqlkit::Parser& p) {
       return static_cast<CustomTSQLParser&>(p).parse_index_storage(false);
     };
+    t.constraint_parsers["MASKED"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_masked_constraint();
+    };
+    t.constraint_parsers["CONNECTION"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_connection_constraint();
+    };
     return t;
   }();
   return tables;
+}
+
+sqlkit::Exprs CustomTSQLParser::parse_table_hints() {
+  if (!match_pair(TT::WITH, TT::L_PAREN)) return TSQLParser::parse_table_hints();
+  Exprs hints = parse_csv([&]() -> Expr* {
+    if (Expr* call = parse_function()) return call;
+    Expr* hint = parse_var(true);
+    if (hint == nullptr || !match_token(TT::EQ)) return hint;
+    Expr* value = parse_number();
+    if (value == nullptr) value = parse_var(true);
+    return build(exp::EQ, {{key::this_, hint}, {key::expression, value}});
+  });
+  match_r_paren();
+  return {build(exp::WithTableHint, {{key::expressions, hints}})};
+}
+
+Expr* CustomTSQLParser::parse_masked_constraint() {
+  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) skip_to_closing_paren();
+  return make(exp::Var, {{key::this_, "MASKED"}});
+}
+
+Expr* CustomTSQLParser::parse_connection_constraint() {
+  if (match_token(TT::L_PAREN)) skip_to_closing_paren();
+  if (!match_text_seq({"ON", "DELETE", "CASCADE"}))
+    match_text_seq({"ON", "DELETE", "NO", "ACTION"});
+  return make(exp::Var, {{key::this_, "CONNECTION"}});
 }
 
 Expr* CustomTSQLParser::parse_declare() {

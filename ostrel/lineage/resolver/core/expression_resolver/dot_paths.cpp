@@ -60,8 +60,15 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_qualified_function_call(
   std::string base = get_func_name(callee);
   std::string qualified = qualifier.empty() ? base : qualifier + "." + base;
   sqlkit::Arena& arena = expr.arena();
-  if (!qualifier.empty() && callee.is(exp::Anonymous) && is_xml_method(base)) {
-    std::vector<ResolvedNode> sources = resolve_column(*sqlkit::to_column(arena, qualifier), scope);
+  // The xml value of a variable or a call (@doc.value(...), EVENTDATA().value(...)) is read
+  // as that expression, a named one as a column.
+  const sqlkit::Expr* owner = expr.this_();
+  const bool named_owner =
+      owner == nullptr || owner->is({exp::Column, exp::Identifier, exp::Dot, exp::Var});
+  if ((!qualifier.empty() || !named_owner) && callee.is(exp::Anonymous) && is_xml_method(base)) {
+    std::vector<ResolvedNode> sources =
+        named_owner ? resolve_column(*sqlkit::to_column(arena, qualifier), scope)
+                    : resolve(owner, scope);
     for (const sqlkit::Expr* argument : callee.expressions()) {
       if (argument != nullptr) detail::append(sources, resolve(argument, scope));
     }

@@ -75,8 +75,11 @@ const TsqlBodyCase kCases[] = {
             "    INSERT INTO dbo.qty_log (item_id) SELECT d.id FROM deleted AS d\n"
             "  END\n",
      .present = {"dbo.items.price => dbo.price_log.new_price",
-                 "dbo.items.id => dbo.qty_log.item_id"},
-     .absent = {}},
+                 "dbo.items.id => dbo.qty_log.item_id",
+                 // Each test reads the columns it names of the trigger's table.
+                 "dbo.items.price -> _cond_1.* FILTER", "dbo.items.qty -> _cond_1.* FILTER",
+                 "dbo.items.name -> _cond_2.* FILTER", "dbo.items.* -> _cond_3.* FILTER"},
+     .absent = {"dbo.items.name -> _cond_1.* FILTER"}},
     {.name = "OutputIntoATableOfASchema",
      .sql = "CREATE PROCEDURE dbo.reprice @who int AS\n"
             "BEGIN\n"
@@ -145,6 +148,20 @@ const TsqlBodyCase kCases[] = {
             "  VALUES (@data, @data.value('(/EVENT_INSTANCE/EventType)[1]', 'nvarchar(100)'))\n"
             "END\n",
      .present = {"__func__.EVENTDATA => dbo.ddl_log.event_data"},
+     .absent = {}},
+    // The xml methods read the value they are called on: a variable's or EVENTDATA()'s.
+    {.name = "XmlValuesOfTheEventAndOfAVariable",
+     .sql = "CREATE TRIGGER trg_ddl ON DATABASE FOR DDL_DATABASE_LEVEL_EVENTS AS\n"
+            "BEGIN\n"
+            "  DECLARE @data xml = EVENTDATA()\n"
+            "  DECLARE @name sysname =\n"
+            "    EVENTDATA().value('(/EVENT_INSTANCE/ObjectName)[1]', 'sysname')\n"
+            "  DECLARE @kind nvarchar(100) =\n"
+            "    @data.value('(/EVENT_INSTANCE/EventType)[1]', 'nvarchar(100)')\n"
+            "  INSERT INTO dbo.ddl_log (object_name, event_type) VALUES (@name, @kind)\n"
+            "END\n",
+     .present = {"__func__.EVENTDATA => dbo.ddl_log.object_name",
+                 "__func__.EVENTDATA => dbo.ddl_log.event_type"},
      .absent = {}},
     {.name = "DynamicSqlOfLiteralPieces",
      .sql = "CREATE PROCEDURE dbo.dyn AS\n"

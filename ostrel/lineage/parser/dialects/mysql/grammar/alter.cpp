@@ -1,5 +1,9 @@
 // ALTER with several actions and table options (MySQL allows both, with or without commas),
-// and the MySQL column constraints STORAGE, COLUMN_FORMAT, COMMENT, BINARY and CHECK.
+// and the MySQL column constraints STORAGE, COLUMN_FORMAT, COMMENT, BINARY, CHECK and the
+// one-word attributes.
+#include <string>
+#include <string_view>
+
 #include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -93,6 +97,11 @@ Expr* CustomMySQLParser::parse_storage_constraint() {
 
 Expr* CustomMySQLParser::parse_binary_attribute() {
   return make(exp::ColumnConstraint, {{key::kind, "BINARY"}});
+}
+
+Expr* CustomMySQLParser::parse_column_attribute(std::string_view attribute) {
+  if (attribute == "SRID") parse_number();
+  return make(exp::ColumnConstraint, {{key::kind, std::string(attribute)}});
 }
 
 Expr* CustomMySQLParser::parse_check_constraint_mysql() {

@@ -1,5 +1,5 @@
-// ALTER TABLE ... ADD: ADD PARTITION and UNIQUE indexes over functional key parts; every other
-// ADD is sqlkit's MySQL one.
+// ALTER TABLE ... ADD: ADD PARTITION, UNIQUE indexes over functional key parts and indexes added
+// IF NOT EXISTS; every other ADD is sqlkit's MySQL one.
 #include <string>
 #include <unordered_set>
 
@@ -39,12 +39,42 @@ sqlkit::Parsed CustomMySQLParser::parse_alter_add_mysql() {
     return make(mysql_nodes().PartitionAction,
                 {{key::this_, "ADD PARTITION"}, {key::expressions, Exprs{}}});
   }
+  if (is_index_added_if_not_exists()) return skip_added_index();
   std::string next = word(next_token);
   if (word(curr_token) == "UNIQUE" && (next == "INDEX" || next == "KEY") &&
       has_functional_index_columns()) {
     return parse_alter_add_unique_index_mysql();
   }
   return sqlkit::MySQLParser::class_tables().alter_parsers.at("ADD")(*this);
+}
+
+bool CustomMySQLParser::is_index_added_if_not_exists() {
+  static const std::unordered_set<std::string> kIndexWords = {
+      "INDEX", "KEY", "UNIQUE", "PRIMARY", "PRIMARY KEY", "FULLTEXT", "SPATIAL", "CONSTRAINT"};
+  if (!kIndexWords.contains(word(curr_token))) return false;
+  const int64_t saved = token_index;
+  bool found = false;
+  while (present(curr_token) && curr_token->token_type != TT::L_PAREN &&
+         curr_token->token_type != TT::COMMA && word(curr_token) != "FOREIGN" &&
+         word(curr_token) != "CHECK") {
+    if (match_text_seq({"IF", "NOT", "EXISTS"})) {
+      found = true;
+      break;
+    }
+    advance_cursor();
+  }
+  retreat_to(saved);
+  return found;
+}
+
+Expr* CustomMySQLParser::skip_added_index() {
+  int depth = 0;
+  while (present(curr_token) && (depth > 0 || curr_token->token_type != TT::COMMA)) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+    advance_cursor();
+  }
+  return ddl_statement("ADD INDEX");
 }
 
 bool CustomMySQLParser::has_functional_index_columns() {

@@ -1,5 +1,5 @@
-// ALTER actions: DROP of columns, indexes and keys, READ ONLY, CONVERT TO CHARACTER SET and the
-// character-set and collation options.
+// ALTER actions: DROP of columns, indexes, keys and system versioning, READ ONLY, CONVERT TO
+// CHARACTER SET and the character-set and collation options.
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
@@ -18,13 +18,21 @@ Expr* CustomMySQLParser::parse_alter_drop_mysql() {
   std::string keyword = word(curr_token);
   if (keyword == "CHECK" || keyword == "CONSTRAINT") {
     advance_cursor();
+    parse_exists();
     if (present(curr_token)) advance_cursor();
     return ddl_statement("DROP " + keyword);
+  }
+  // MariaDB's system-versioned tables: the history and its period hold no lineage.
+  if (match_text_seq({"SYSTEM", "VERSIONING"})) return ddl_statement("DROP SYSTEM VERSIONING");
+  if (match_text_seq({"PERIOD", "FOR"})) {
+    if (present(curr_token)) advance_cursor();
+    return ddl_statement("DROP PERIOD");
   }
   if (!present(curr_token)) return ddl_statement("DROP");
 
   if (keyword == "PARTITION") {
     advance_cursor();
+    parse_exists();
     if (present(curr_token)) advance_cursor();
     // DROP PARTITION p1, p2: a comma before a word that opens no action continues the list.
     while (curr_token->token_type == TT::COMMA && present(next_token) &&
@@ -36,7 +44,15 @@ Expr* CustomMySQLParser::parse_alter_drop_mysql() {
   }
   if (keyword == "INDEX" || keyword == "KEY") {
     advance_cursor();
-    return make(exp::Drop, {{key::this_, parse_var(true)}, {key::kind, "INDEX"}});
+    const bool exists = parse_exists();
+    Expr* index = parse_var(true);
+    // DROP INDEX IF EXISTS a, b: the names after the first drop indexes too.
+    while (exists && curr_token->token_type == TT::COMMA && present(next_token) &&
+           tables_->alter_parsers.find(sqlkit::UpperKey(next_token->text).view()) ==
+               tables_->alter_parsers.end()) {
+      advance_cursor(2);
+    }
+    return make(exp::Drop, {{key::this_, index}, {key::kind, "INDEX"}, {key::exists, exists}});
   }
   if (keyword == "PRIMARY" || keyword == "PRIMARY KEY") {
     advance_cursor();

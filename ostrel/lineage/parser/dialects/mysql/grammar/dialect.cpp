@@ -73,6 +73,27 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
     t.constraint_parsers["CHECK"] = [](Parser& p) {
       return self(p).parse_check_constraint_mysql();
     };
+    t.constraint_parsers["SIGNED"] = [](Parser& p) {
+      return self(p).parse_column_attribute("SIGNED");
+    };
+    t.constraint_parsers["VISIBLE"] = [](Parser& p) {
+      return self(p).parse_column_attribute("VISIBLE");
+    };
+    t.constraint_parsers["PERSISTENT"] = [](Parser& p) {
+      return self(p).parse_column_attribute("PERSISTENT");
+    };
+    t.constraint_parsers["SRID"] = [](Parser& p) { return self(p).parse_column_attribute("SRID"); };
+    // CREATE TABLE ... WITH SYSTEM VERSIONING: MariaDB keeps the table's history, which holds
+    // no lineage.
+    t.property_parsers["WITH"] = [](Parser& p, const PropertyArgs& args) -> Parsed {
+      if (p.match_text_seq({"SYSTEM", "VERSIONING"})) {
+        return p.build(
+            sqlkit::exp::Property,
+            {{sqlkit::key::this_, "SYSTEM VERSIONING"},
+             {sqlkit::key::value, p.make(sqlkit::exp::Boolean, {{sqlkit::key::this_, true}})}});
+      }
+      return sqlkit::MySQLParser::class_tables().property_parsers.at("WITH")(p, args);
+    };
 
     auto& alter = t.alter_parsers;
     alter["ADD"] = [](Parser& p) { return self(p).parse_alter_add_mysql(); };
@@ -90,6 +111,7 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
     alter["CHARACTER SET"] = [](Parser& p) -> Parsed {
       return self(p).parse_alter_character_set();
     };
+    alter["CHARSET"] = [](Parser& p) -> Parsed { return self(p).parse_alter_character_set(); };
     alter["DEFAULT"] = [](Parser& p) -> Parsed { return self(p).parse_alter_default_option(); };
     alter["TRUNCATE"] = [](Parser& p) -> Parsed {
       return self(p).parse_alter_partition_action("TRUNCATE");
@@ -129,6 +151,12 @@ const sqlkit::Tokenizer& CustomMySQL::class_tokenizer() {
          {"LOCK TABLES", "UNLOCK TABLES", "PREPARE", "EXECUTE", "DEALLOCATE PREPARE"}) {
       t.keywords[keyword] = TT::NONE;
     }
+    // The spatial column types, which sqlkit's MySQL reads as names.
+    t.keywords["POINT"] = TT::POINT;
+    t.keywords["LINESTRING"] = TT::LINESTRING;
+    t.keywords["MULTILINESTRING"] = TT::MULTILINESTRING;
+    t.keywords["POLYGON"] = TT::POLYGON;
+    t.keywords["MULTIPOLYGON"] = TT::MULTIPOLYGON;
     return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(t)));
   }();
   return tokenizer;

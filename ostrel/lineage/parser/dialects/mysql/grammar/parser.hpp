@@ -50,10 +50,17 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // VARCHAR(n) BINARY: the column's binary collation, which no lineage depends on.
   sqlkit::Expr* parse_binary_attribute();
   sqlkit::Expr* parse_check_constraint_mysql();
+  // A column attribute of one word that no lineage depends on: SIGNED, VISIBLE, PERSISTENT (the
+  // stored generated column of MariaDB), and SRID n of a spatial column.
+  sqlkit::Expr* parse_column_attribute(std::string_view attribute);
 
   // --- ALTER ... ADD (alter_add.cpp)
   sqlkit::Parsed parse_alter_add_mysql();
   bool has_functional_index_columns();
+  // ADD INDEX, UNIQUE, PRIMARY KEY or CONSTRAINT c UNIQUE KEY with IF NOT EXISTS before its key
+  // parts: an index, which no lineage depends on.
+  bool is_index_added_if_not_exists();
+  sqlkit::Expr* skip_added_index();
   sqlkit::Exprs parse_alter_add_unique_index_mysql();
   sqlkit::Expr* parse_ordered_index_column();
 

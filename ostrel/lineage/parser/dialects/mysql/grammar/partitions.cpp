@@ -1,5 +1,6 @@
 // PARTITION BY in ALTER and CREATE TABLE (the method and the key expressions; the partition
-// count and definitions are passed over) and the partition maintenance actions of ALTER.
+// count, subpartitioning and definitions are passed over) and the partition maintenance actions of
+// ALTER.
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -47,6 +48,15 @@ PartitionClause parse_partition_clause(CustomMySQLParser& p, bool in_alter) {
   }
 
   if (p.match_text_seq("PARTITIONS")) p.parse_primary();
+  // SUBPARTITION BY [LINEAR] {HASH (expr) | KEY (columns)} [SUBPARTITIONS n]: how each
+  // partition is split again, which changes no column the table holds.
+  if (p.match_text_seq({"SUBPARTITION", "BY"})) {
+    p.match_text_seq("LINEAR");
+    p.advance_any();
+    if (p.curr_token->token_type == TT::L_PAREN)
+      p.parse_wrapped_csv([&] { return p.parse_conjunction(); });
+    if (p.match_text_seq("SUBPARTITIONS")) p.parse_primary();
+  }
   if (p.match_token(TT::L_PAREN)) {
     int depth = 1;
     while (sqlkit::Parser::present(p.curr_token) && depth > 0) {

@@ -71,11 +71,15 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
         return self(p).parse_physical_attribute();
       };
     }
-    // NO INMEMORY, ROW STORE COMPRESS, ROW MOVEMENT and Oracle's partitioning; sqlkit's reading
-    // otherwise.
+    // NO INMEMORY, ROW STORE and COLUMN STORE COMPRESS, ROW MOVEMENT and Oracle's partitioning;
+    // sqlkit's reading otherwise.
     t.property_parsers["NO"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       if (p.match_text_seq("INMEMORY", false)) return self(p).parse_physical_attribute();
       return p.parse_no_property();
+    };
+    t.property_parsers["COLUMN"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      if (p.match_text_seq("STORE", false)) return self(p).parse_physical_attribute();
+      return {};
     };
     t.property_parsers["ROW"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       if (p.match_texts({"STORE", "MOVEMENT"}, false)) return self(p).parse_physical_attribute();

@@ -52,6 +52,13 @@ class CustomOracleParser : public sqlkit::OracleParser {
   static std::span<const std::string_view> physical_attribute_words();
   sqlkit::Expr* parse_physical_attribute();
 
+  // constraint_states.cpp: a constraint's state (ENABLE | DISABLE, VALIDATE | NOVALIDATE,
+  // RELY | NORELY) and its index (USING INDEX [name | (CREATE INDEX ...) | attributes]) only say
+  // how it is checked.
+  sqlkit::Expr* parse_constraint() override;
+  sqlkit::Expr* parse_column_constraint() override;
+  void skip_constraint_state();
+
   // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
   sqlkit::Expr* parse_nested_table_property();
   sqlkit::Expr* parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,

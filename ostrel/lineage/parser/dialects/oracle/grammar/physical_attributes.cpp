@@ -12,7 +12,8 @@ namespace {
 
 using TT = sqlkit::TokenType;
 
-// The words that open an attribute, besides NO INMEMORY, ROW STORE and PARTITION BY.
+// The words that open an attribute, besides NO INMEMORY, ROW STORE, COLUMN STORE and PARTITION
+// BY.
 constexpr std::array<std::string_view, 25> kAttributeWords = {
     "TABLESPACE",   "PCTFREE",   "PCTUSED",         "INITRANS",          "MAXTRANS",
     "STORAGE",      "COMPRESS",  "NOCOMPRESS",      "LOGGING",           "NOLOGGING",
@@ -24,7 +25,7 @@ bool is_attribute_word(std::string_view word) {
   for (std::string_view candidate : kAttributeWords) {
     if (candidate == word) return true;
   }
-  return word == "NO" || word == "ROW" || word == "PARTITION";
+  return word == "NO" || word == "ROW" || word == "COLUMN" || word == "PARTITION";
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   Expr* parse_column_options();
   Expr* parse_atom() override;
 
+  // identity.cpp: GENERATED ... AS IDENTITY (sequence options in any order: CACHE, OWNED BY,
+  // [NO] MINVALUE, ...), and GENERATED ALWAYS AS (expr) VIRTUAL, computed as it is read.
+  Expr* parse_generated_as_identity() override;
+  // on_conflict.cpp: ON CONFLICT (a, COALESCE(b, 0)): the arbiter index's key expressions.
+  Expr* parse_on_conflict() override;
+  // with_options.cpp: WITH (name [= value], ...) of a view or table, where a bare name sets a
+  // boolean option (security_invoker, security_barrier).
+  sqlkit::Parsed parse_with_options(const sqlkit::PropertyArgs& args);
+
   // returning.cpp
   Expr* parse_returning() override;
 

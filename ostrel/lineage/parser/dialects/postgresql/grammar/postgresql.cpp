@@ -33,6 +33,9 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
     t.property_parsers["WITHOUT"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs&) {
       return sqlkit::Parsed(p.match_text_seq("OIDS") ? p.var("WITHOUT OIDS") : nullptr);
     };
+    t.property_parsers["WITH"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs& args) {
+      return static_cast<CustomPostgresParser&>(p).parse_with_options(args);
+    };
     return t;
   }();
   return tables;
