@@ -141,6 +141,18 @@ bool AssetStore::asset_exists(std::string_view fqn) const {
   return query.executeStep();
 }
 
+std::vector<std::string> AssetStore::existing_fqns(const std::vector<std::string>& fqns) const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db, "SELECT 1 FROM assets WHERE fqn = ?");
+  std::vector<std::string> out;
+  for (const std::string& fqn : fqns) {
+    query.bind(1, fqn);
+    if (query.executeStep()) out.push_back(fqn);
+    query.reset();
+  }
+  return out;
+}
+
 std::int64_t AssetStore::get_asset_count(std::optional<catalog::AssetType> asset_type) const {
   SQLite::Database db = get_connection();
   if (!asset_type) {

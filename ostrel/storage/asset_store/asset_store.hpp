@@ -103,6 +103,8 @@ class AssetStore {
   std::int64_t upsert_asset_groups(const std::vector<std::vector<catalog::DataAsset*>>& groups,
                                    const GroupFailure& on_failure);
   bool asset_exists(std::string_view fqn) const;
+  // Those of `fqns` that name an asset, in their order: one connection for the whole list.
+  std::vector<std::string> existing_fqns(const std::vector<std::string>& fqns) const;
   std::int64_t get_asset_count(std::optional<catalog::AssetType> asset_type = std::nullopt) const;
   AssetPtr update_asset(const catalog::DataAsset& asset);
   bool delete_asset(std::string_view asset_id);

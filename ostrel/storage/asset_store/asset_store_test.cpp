@@ -74,6 +74,8 @@ TEST_F(AssetStoreOps, UpsertKeepsTheStoredIdentityAndTakesTheRest) {
   EXPECT_EQ(saved->version, 4);
   EXPECT_EQ(saved->created_at, at("2025-01-01T00:00:00+00:00"));
   EXPECT_FALSE(store_.asset_exists("DB.S.T"));
+  EXPECT_EQ(store_.existing_fqns({"db.s.missing", "db.s.t", "DB.S.T", "db.s.t"}),
+            (std::vector<std::string>{"db.s.t", "db.s.t"}));
   EXPECT_FALSE(store_.update_asset(*table("db.s.missing")));
 }
 

@@ -16,10 +16,6 @@ using governance::reply_failure;
 
 constexpr std::string_view TERM_NOT_FOUND = "Glossary term not found";
 
-std::shared_ptr<spdlog::logger> logger() {
-  return logging_config::logger("ostrel.server.api.routers.glossary");
-}
-
 Json strings(const std::vector<std::string>& values) { return Json(values); }
 
 void list_glossary_terms(const httplib::Request& req, httplib::Response& res) {
@@ -137,15 +133,8 @@ void relate_assets_to_term(const httplib::Request& req, httplib::Response& res) 
   const auto stored = store.get_term(term_id);
   if (!stored) return reply_failure(res, 404, TERM_NOT_FOUND);
   governance::require_editor_or_owner(current_user, creator_of(*stored));
-  storage::AssetStore& assets = storage::get_asset_store();
-  std::vector<std::string> accepted;
-  for (const std::string& fqn : request.assetFqns) {
-    try {
-      if (assets.get_asset(fqn)) accepted.push_back(fqn);
-    } catch (const std::exception& error) {
-      logger()->warn("Failed to look up asset FQN '{}'\n{}", fqn, error.what());
-    }
-  }
+  const std::vector<std::string> accepted =
+      storage::get_asset_store().existing_fqns(request.assetFqns);
   reply(res, "Assets related successfully", strings(store.relate_assets(term_id, accepted)));
 }
 
