@@ -190,6 +190,10 @@ TEST(ValidDialectForms, PostgresqlColumnsOptionsAndConflicts) {
       {"INSERT INTO t (a, b) SELECT a, b FROM s ON CONFLICT (a, lower(b)) WHERE a > 0 "
        "DO UPDATE SET b = EXCLUDED.b WHERE t.a > 1",
        {"s.a -> __insert_src__.a", "__insert_src__.b -> t.b"}},
+      {"SELECT json_serialize(x RETURNING text) AS c, json_value(doc, '$.a' RETURNING numeric) "
+       "AS d, json_value(doc, '$.b' RETURNING int DEFAULT 0 ON EMPTY) AS e FROM t",
+       {"t.x -> __result__.c", "t.doc -> __result__.d", "t.doc -> __result__.e"},
+       {"t.text -> __result__.c", "t.numeric -> __result__.d", "t.int -> __result__.e"}},
       {"SELECT a::jsonb @> b::jsonb AS c, a::int[] <@ b::int[] AS d FROM t",
        {"t.a -> __result__.c", "t.b -> __result__.c", "t.b -> __result__.d"}},
   };

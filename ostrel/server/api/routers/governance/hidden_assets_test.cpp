@@ -302,6 +302,11 @@ TEST_F(HiddenAssets, ASnapshotOfASourceNeedsTheSourceAndHoldsWhatTheCallerMayRea
   const Json made = envelope(client().Post("/api/v1/metadata-snapshots?datasource_id=ds-sales",
                                            as_limited, "", "application/json"))["data"];
   EXPECT_EQ(made["summary"]["deletes"], 0) << made.dump();
+  // It holds the hidden table and its column as the last snapshot had them, but counts for the
+  // caller only the assets it may read.
+  const Json whole = envelope(
+      client().Post("/api/v1/metadata-snapshots", as_limited, "", "application/json"))["data"];
+  EXPECT_EQ(whole["assetCount"], 3) << whole.dump();
   // What it could not read is neither read afresh nor taken for deleted.
   auto hidden = storage::get_asset_store().get_asset(HIDDEN);
   hidden->description = "margin draft";

@@ -1,5 +1,7 @@
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 
+#include <algorithm>
+
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
@@ -89,6 +91,13 @@ void create_snapshot(const httplib::Request& req, httplib::Response& res) {
     origin.summary = "Manual snapshot — " + std::to_string(read) + " assets";
   }
   auto snapshot = storage::get_snapshot_store().create_snapshot(assets, origin);
+  // The snapshot keeps what the caller could not read, as the last one had it; the caller is
+  // told of what it may read only.
+  if (snapshot && !read_rule.hides_nothing()) {
+    (*snapshot)["assetCount"] = std::count_if(assets.begin(), assets.end(), [&](const Json& a) {
+      return read_rule.may_read(a.value("fqn", std::string()));
+    });
+  }
   send_success(res, "Snapshot created successfully",
                snapshot ? std::move(*snapshot) : Json(nullptr));
 }

@@ -60,6 +60,11 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   Expr* parse_generated_as_identity() override;
   // on_conflict.cpp: ON CONFLICT (a, COALESCE(b, 0)): the arbiter index's key expressions.
   Expr* parse_on_conflict() override;
+  // json_functions.cpp: json_value(doc, path [RETURNING type] [... ON EMPTY | ERROR]),
+  // json_serialize(x [FORMAT JSON] [RETURNING type]): the call over its arguments; the type it
+  // returns and what it does on an empty or failed path bring no column.
+  Expr* parse_json_call(std::string_view name);
+
   // with_options.cpp: WITH (name [= value], ...) of a view or table, where a bare name sets a
   // boolean option (security_invoker, security_barrier).
   sqlkit::Parsed parse_with_options(const sqlkit::PropertyArgs& args);

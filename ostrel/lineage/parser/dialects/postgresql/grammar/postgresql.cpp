@@ -33,6 +33,12 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
     t.property_parsers["WITHOUT"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs&) {
       return sqlkit::Parsed(p.match_text_seq("OIDS") ? p.var("WITHOUT OIDS") : nullptr);
     };
+    t.function_parsers["JSON_VALUE"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomPostgresParser&>(p).parse_json_call("JSON_VALUE");
+    };
+    t.function_parsers["JSON_SERIALIZE"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomPostgresParser&>(p).parse_json_call("JSON_SERIALIZE");
+    };
     t.property_parsers["WITH"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs& args) {
       return static_cast<CustomPostgresParser&>(p).parse_with_options(args);
     };
