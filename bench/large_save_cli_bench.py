@@ -4,8 +4,10 @@
 
 Usage: bench/large_save_cli_bench.py BUILD_DIR [STATEMENTS]   (270,000 statements are about 50 MB)
 
-The guard, PASS or FAIL (the status is 1 when it fails): both runs end well and the export holds
-as many nodes and edges as the analysis printed. Timings and peak memory are reported beside it.
+The guard, PASS or FAIL (the status is 1 when it fails): both runs end well, the export holds
+as many nodes and edges as the analysis printed, and the analysis with its save takes at most
+SAVE_TIME times the wall and SAVE_PEAK times the peak memory of the analysis alone. Timings and
+peak memory are reported beside it.
 """
 import os
 import subprocess
@@ -19,6 +21,9 @@ shared = os.environ.get("OSTREL_SHARED_DIR", os.path.join(os.path.dirname(root),
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 statements = int(sys.argv[2]) if len(sys.argv) > 2 else 270_000
 cli = os.path.join(build, "ostrel", "ostrel-cli")
+# What a save may add to the analysis alone: its wall and its peak, as multiples.
+SAVE_TIME = 1.5
+SAVE_PEAK = 1.2
 
 
 def counts(path):
@@ -37,18 +42,24 @@ with tempfile.TemporaryDirectory() as tmp:
     size_mb = os.path.getsize(script) / 1e6
     store = os.path.join(tmp, "store", "g.kuzu")
     analysed = os.path.join(tmp, "analysis.json")
+    alone_seconds, alone_peak = run([cli, "analyze", "-d", "mysql", "-f", script], analysed)
+    print(f"analyze on {size_mb:.1f} MB: {alone_seconds:.2f} s, {alone_peak:.0f} MB peak")
     seconds, peak = run([cli, "analyze", "-d", "mysql", "-f", script, "--db-path", store,
                          "-p", "bench"], analysed)
     printed = counts(analysed)
     os.remove(analysed)
-    print(f"analyze --db-path on {size_mb:.1f} MB: {seconds:.2f} s, {peak:.0f} MB peak, "
-          f"{printed[0]} nodes, {printed[1]} edges")
+    time_ratio, peak_ratio = seconds / alone_seconds, peak / alone_peak
+    print(f"analyze --db-path on {size_mb:.1f} MB: {seconds:.2f} s ({time_ratio:.2f}x), "
+          f"{peak:.0f} MB peak ({peak_ratio:.2f}x), {printed[0]} nodes, {printed[1]} edges")
     exported = os.path.join(tmp, "export.json")
     seconds, peak = run([cli, "project", "export", "bench", "--db-path", store, "-o", exported])
     loaded = counts(exported)
     print(f"project export: {seconds:.2f} s, {peak:.0f} MB peak, {loaded[0]} nodes, "
           f"{loaded[1]} edges")
-    passed = printed == loaded and printed[0] > 0
+    whole = printed == loaded and printed[0] > 0
+    paced = time_ratio <= SAVE_TIME and peak_ratio <= SAVE_PEAK
+    passed = whole and paced
     print(f"{'PASS' if passed else 'FAIL'}: the {size_mb:.0f} MB analysis saves and loads back "
-          "whole")
+          f"{'whole' if whole else 'NOT whole'}, its save within {SAVE_TIME:g}x the wall and "
+          f"{SAVE_PEAK:g}x the peak of the analysis alone{'' if paced else ' NOT met'}")
 sys.exit(0 if passed else 1)

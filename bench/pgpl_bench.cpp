@@ -70,11 +70,10 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
     std::vector<ostrel::lineage::protocol::VariableEdge> edges;
     std::vector<ostrel::lineage::protocol::SubprogramMeta> subprograms;
     std::vector<std::string> extra;
-    std::vector<std::string> conditional;
-    std::vector<ostrel::lineage::protocol::BranchCondition> branches;
+    std::vector<ostrel::lineage::protocol::PlacedFacts> facts;
     ostrel::lineage::protocol::OwnedNodes nodes;
-    benchmark::DoNotOptimize(pgpl::process_pg_procedures(sql, vars, edges, subprograms, extra,
-                                                         &conditional, &branches, &nodes));
+    benchmark::DoNotOptimize(
+        pgpl::process_pg_procedures(sql, vars, edges, subprograms, extra, &facts, &nodes));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sql.size()));
   state.counters["script_mb"] = static_cast<double>(sql.size()) / (1 << 20);

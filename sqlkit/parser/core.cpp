@@ -105,6 +105,7 @@ void Parser::reset() {
   errors_.clear();
   errors_logged_ = 0;
   statement_log_ends_.clear();
+  statement_starts_.clear();
   token_list = {};
   tokens_size = 0;
   token_index = 0;
@@ -134,7 +135,8 @@ void Parser::reset() {
 
 ParseResult Parser::parse(std::span<const Token> raw_tokens, std::string_view sql) {
   auto statements = parse_batch([](Parser& p) { return p.parse_statement(); }, raw_tokens, sql);
-  return {arena_, std::move(statements), std::move(statement_log_ends_)};
+  return {arena_, std::move(statements), std::move(statement_log_ends_),
+          std::move(statement_starts_)};
 }
 
 ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
@@ -144,7 +146,8 @@ ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
   derived_ = &derived_tables(*tables_);
   stream_ = &stream;
   auto statements = parse_batch_statements([](Parser& p) { return p.parse_statement(); }, false);
-  ParseResult result{arena_, std::move(statements), std::move(statement_log_ends_)};
+  ParseResult result{arena_, std::move(statements), std::move(statement_log_ends_),
+                     std::move(statement_starts_)};
   reset();
   return result;
 }
@@ -173,7 +176,8 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
       auto statements = parse_batch(it->second, raw_tokens, sql);
-      return {arena_, std::move(statements), std::move(statement_log_ends_)};
+      return {arena_, std::move(statements), std::move(statement_log_ends_),
+              std::move(statement_starts_)};
     } catch (ParseError& e) {
       if (!e.errors.empty()) e.errors[0].into_expression = class_repr(type);
       failures.push_back(e);
@@ -301,9 +305,10 @@ std::vector<Expr*> Parser::parse_batch_statements(StatementMethod parse_method,
 
     if (match_token(TokenType::ELSE, false)) return expressions;
 
+    const int64_t start = token_list.empty() ? -1 : int64_t{token_list.front().start};
     if (!expressions.empty() && !present(next_token) && match_token(TokenType::END)) {
       expressions.push_back(make(exp::EndStatement));
-      if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
+      if (batch_depth_ == 1) end_top_statement(start);
       continue;
     }
 
@@ -312,7 +317,7 @@ std::vector<Expr*> Parser::parse_batch_statements(StatementMethod parse_method,
     if (token_index < tokens_size) raise_error("Invalid expression / Unexpected token");
 
     check_errors();
-    if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
+    if (batch_depth_ == 1) end_top_statement(start);
   }
   return expressions;
 }
@@ -435,6 +440,11 @@ void Parser::_advance_edge() {
     prev_token = sentinel_;
     prev_comments_ = &sentinel_->comments;
   }
+}
+
+void Parser::end_top_statement(int64_t start) {
+  statement_log_ends_.push_back(diagnostics_.size());
+  statement_starts_.push_back(start);
 }
 
 void Parser::advance_chunk() {

@@ -331,6 +331,9 @@ struct ParseResult {
   // Of a script's parse, for each statement: how many diagnostic lines the parse had logged once
   // it was read, so that a caller can tell which lines a statement logged.
   std::vector<size_t> log_ends;
+  // Of a script's parse, for each statement: the offset in the text of its first token, -1 for
+  // a statement of no token.
+  std::vector<int64_t> statement_starts;
 };
 
 class Parser {
@@ -446,6 +449,8 @@ class Parser {
     prev_comments_ = &prev_token->comments;
   }
   void advance_chunk();
+  // Notes where a statement of the script began, and what the parse had logged once it ended.
+  void end_top_statement(int64_t start);
   void retreat_to(int64_t index) {
     if (index != token_index) advance_cursor(index - token_index);
   }
@@ -989,6 +994,7 @@ class Parser {
   ErrorLogging error_logging_ = ErrorLogging::REPEATED;
   size_t errors_logged_ = 0;                // of errors_, those ErrorLogging::ONCE has logged
   std::vector<size_t> statement_log_ends_;  // ParseResult::log_ends of the script being parsed
+  std::vector<int64_t> statement_starts_;   // ParseResult::statement_starts of that script
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;

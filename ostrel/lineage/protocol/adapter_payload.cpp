@@ -28,8 +28,7 @@ class JsonWriter {
 }  // namespace
 
 bool AdapterPayload::empty() const {
-  return !subprograms && !variables && !call_graph && !conditional_dml && !exception_dml &&
-         !trigger_info;
+  return !subprograms && !variables && !call_graph && !trigger_info;
 }
 
 Json to_json(const ParameterMeta& r) {

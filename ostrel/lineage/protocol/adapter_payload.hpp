@@ -3,7 +3,6 @@
 // resolver. Every key of every record is optional (a producer fills what it knows), except in
 // CallGraphEdge; making or converting a record validates nothing.
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -102,8 +101,6 @@ struct AdapterPayload {
   std::optional<std::vector<SubprogramMeta>> subprograms{};
   std::optional<std::vector<VariableMeta>> variables{};
   std::optional<std::vector<CallGraphEdge>> call_graph{};
-  std::optional<std::set<std::string>> conditional_dml{};
-  std::optional<std::set<std::string>> exception_dml{};
   std::optional<std::vector<TriggerInfo>> trigger_info{};
 
   bool empty() const;

@@ -4,9 +4,7 @@
 // is present when its member is set, even to an empty value.
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
@@ -22,12 +20,6 @@ class Expr;
 
 namespace ostrel::lineage::protocol {
 
-// Statement texts as their producer handed them: a list from a style parser, a set from a
-// payload.
-using TextCollection = std::variant<std::vector<std::string>, std::set<std::string>>;
-
-std::set<std::string> to_text_set(const TextCollection& texts);
-
 // Syntax nodes together with the arenas that own them, so the nodes live as long as the holder.
 struct OwnedNodes {
   std::vector<sqlkit::Expr*> nodes{};
@@ -42,22 +34,16 @@ struct SideData {
   std::optional<std::vector<VariableMeta>> variables{};  // read before "pkg_vars"
   std::optional<std::vector<VariableMeta>> pkg_vars{};   // as a payload writes them
   std::optional<std::vector<CallGraphEdge>> call_graph{};
-  std::optional<TextCollection> conditional_dml{};
-  std::optional<TextCollection> exception_dml{};
   std::optional<std::vector<TriggerInfo>> trigger_info{};
 
-  // Keys the style parsers' merge writes (beside subprograms, conditional_dml, exception_dml and
-  // trigger_info above).
+  // Keys the style parsers' merge writes (beside subprograms and trigger_info above).
   std::optional<std::vector<PackageVariable>> pkg_variables{};
   std::optional<std::vector<VariableEdge>> pkg_edges{};
   std::optional<std::vector<VariableEdge>> pkg_var_edges{};
   std::optional<CrossProcGraph> cross_proc{};
-  std::optional<std::vector<BranchCondition>> branch_conditions{};
   std::optional<TextMap> trigger_tables{};  // trigger function -> table
-  std::optional<std::vector<GotoSkip>> goto_analysis{};
   std::optional<std::vector<RecordConstructor>> gaussdb_ctor{};
   std::optional<std::vector<ControlCondition>> loop_conditions{};
-  std::optional<TextMap> dml_subprogram_map{};  // DML text -> routine name
   std::optional<std::vector<std::string>> extra_statement_subprograms{};
   std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements
   std::optional<std::vector<StyleWarning>> style_warnings{};
@@ -74,12 +60,11 @@ struct SideData {
 };
 
 // A new payload holding what `extra` has: subprograms, call_graph and trigger_info as they are,
-// variables from "variables" when present, else "pkg_vars"; the DML collections as new sets.
+// variables from "variables" when present, else "pkg_vars".
 AdapterPayload payload_from_extra(const SideData& extra);
 
 // A new side-data record holding, for each key the payload has, subprograms, pkg_vars (the
-// payload's variables), call_graph, conditional_dml, exception_dml (sets stay sets) and
-// trigger_info.
+// payload's variables), call_graph and trigger_info.
 SideData extra_from_payload(const AdapterPayload& payload);
 
 }  // namespace ostrel::lineage::protocol

@@ -14,8 +14,6 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
        .kind = "PROCEDURE",
        .parameters = std::vector<ParameterMeta>{{.name = "x", .direction = "IN"}}}};
   extra.pkg_vars = std::vector<VariableMeta>{{.name = "from_pkg_vars"}};
-  extra.conditional_dml = std::vector<std::string>{"UPDATE t SET a = 1", "UPDATE t SET a = 1"};
-  extra.exception_dml = std::vector<std::string>{};
   extra.trigger_info = std::vector<TriggerInfo>{};
   extra.pkg_variables = std::vector<PackageVariable>{{.name = "not_a_payload_variable"}};
 
@@ -32,9 +30,7 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
   // "pkg_vars" serves when "variables" is absent; "pkg_variables" never does.
   ASSERT_TRUE(payload.variables);
   EXPECT_EQ(payload.variables->front().name, "from_pkg_vars");
-  EXPECT_EQ(payload.conditional_dml, (std::set<std::string>{"UPDATE t SET a = 1"}));
   // Present but empty values are taken over as present.
-  EXPECT_EQ(payload.exception_dml, std::set<std::string>{});
   EXPECT_EQ(payload.trigger_info, std::vector<TriggerInfo>{});
   EXPECT_EQ(payload.call_graph, std::nullopt);
 }
@@ -46,11 +42,10 @@ TEST(PayloadFromExtra, VariablesWinOverPkgVarsEvenWhenEmpty) {
   EXPECT_EQ(payload_from_extra(extra).variables, std::vector<VariableMeta>{});
 }
 
-TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
+TEST(ExtraFromPayload, WritesPresentKeys) {
   AdapterPayload payload;
   payload.variables = {VariableMeta{.name = "v", .scope = "p"}};
   payload.call_graph = {CallGraphEdge{.caller = "a", .callee = "b", .call_type = "CALL"}};
-  payload.conditional_dml = std::set<std::string>{"DELETE FROM t"};
 
   SideData extra = extra_from_payload(payload);
   EXPECT_EQ(extra.subprograms, std::nullopt);
@@ -61,9 +56,7 @@ TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
   EXPECT_EQ(
       to_json(*extra.call_graph),
       Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
-  ASSERT_TRUE(extra.conditional_dml);
-  EXPECT_TRUE(std::holds_alternative<std::set<std::string>>(*extra.conditional_dml));
-  EXPECT_EQ(extra.exception_dml, std::nullopt);
+  EXPECT_EQ(extra.trigger_info, std::nullopt);
   EXPECT_FALSE(extra.payload);
 
   // The round trip gives the payload back.

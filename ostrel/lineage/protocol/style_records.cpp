@@ -30,7 +30,6 @@ Json to_json(const StyleWarning& record) {
 
 Json to_json(const BranchCondition& record) {
   Json out = Json::object();
-  out["dml"] = record.dml;
   out["condition"] = record.condition;
   if (record.branch_result) out["branch_result"] = *record.branch_result;
   if (record.control_flow) out["control_flow"] = *record.control_flow;
@@ -47,7 +46,6 @@ Json to_json(const AlterEventUpdate& record) {
 
 Json to_json(const GotoSkip& record) {
   Json out = Json::object();
-  out["dml"] = record.dml;
   out["skipping_labels"] = record.skipping_labels;
   out["n"] = record.n;
   return out;

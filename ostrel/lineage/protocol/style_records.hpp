@@ -22,9 +22,8 @@ struct StyleWarning {
   friend bool operator==(const StyleWarning&, const StyleWarning&) = default;
 };
 
-// A data statement that runs under an IF/CASE branch or inside an exception handler.
+// The IF/CASE branch or the exception handler a data statement runs under.
 struct BranchCondition {
-  std::string dml{};  // the statement's normalised text
   std::string condition{};
   std::optional<std::string> branch_result{};  // "TRUE" or "FALSE" for a branch
   std::optional<std::string> control_flow{};   // "exception" for a handler
@@ -41,9 +40,9 @@ struct AlterEventUpdate {
   friend bool operator==(const AlterEventUpdate&, const AlterEventUpdate&) = default;
 };
 
-// A data statement that a GOTO may jump over: the labels of the GOTOs and how many there are.
+// What may make a GOTO jump over a data statement: the labels of the GOTOs and how many there
+// are.
 struct GotoSkip {
-  std::string dml{};  // the statement's text
   std::vector<std::string> skipping_labels{};
   int n = 0;
 

@@ -19,11 +19,11 @@ TEST(TextMap, AKeyGivenAgainTakesTheNewValueInItsFirstPlace) {
 // The JSON forms leave out what a producer did not give, and keep an empty text it gave.
 TEST(StyleRecords, JsonFormsCarryOnlyTheGivenOptionalKeys) {
   const std::pair<Json, const char*> cases[] = {
-      {to_json(BranchCondition{.dml = "d", .condition = "c"}), R"({"dml":"d","condition":"c"})"},
-      {to_json(BranchCondition{.dml = "d", .condition = "c", .branch_result = ""}),
-       R"({"dml":"d","condition":"c","branch_result":""})"},
-      {to_json(BranchCondition{.dml = "d", .condition = "c", .control_flow = "exception"}),
-       R"({"dml":"d","condition":"c","control_flow":"exception"})"},
+      {to_json(BranchCondition{.condition = "c"}), R"({"condition":"c"})"},
+      {to_json(BranchCondition{.condition = "c", .branch_result = ""}),
+       R"({"condition":"c","branch_result":""})"},
+      {to_json(BranchCondition{.condition = "c", .control_flow = "exception"}),
+       R"({"condition":"c","control_flow":"exception"})"},
       {to_json(AlterEventUpdate{.name = "e"}), R"({"name":"e"})"},
       {to_json(AlterEventUpdate{.name = "e",
                                 .schedule = EventSchedule{.schedule_type = "EVERY",
@@ -32,8 +32,8 @@ TEST(StyleRecords, JsonFormsCarryOnlyTheGivenOptionalKeys) {
                                 .rename_to = "f"}),
        R"({"name":"e","schedule":{"schedule_type":"EVERY","schedule_text":"EVERY 1 DAY",)"
        R"("schedule_interval":"1 DAY"},"rename_to":"f"})"},
-      {to_json(GotoSkip{.dml = "d", .skipping_labels = {"a", "b"}, .n = 2}),
-       R"({"dml":"d","skipping_labels":["a","b"],"n":2})"},
+      {to_json(GotoSkip{.skipping_labels = {"a", "b"}, .n = 2}),
+       R"({"skipping_labels":["a","b"],"n":2})"},
       {to_json(ServerDefinition{.name = "s", .wrapper = "w", .port = "1", .password = "**"}),
        R"({"name":"s","wrapper":"w","port":"1","password":"**"})"},
   };

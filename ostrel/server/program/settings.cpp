@@ -1,6 +1,7 @@
 #include "ostrel/server/program/settings.hpp"
 
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
@@ -45,6 +46,10 @@ std::vector<Setting> server_settings() {
       {api::routing::CONNECTIONS_PER_ADDRESS_VARIABLE,
        "connections one client address holds at once (default " +
            std::to_string(DEFAULT_CONNECTIONS_PER_ADDRESS) + ")"},
+      {api::routers::datasources::ALLOW_SOCKET_SOURCES_VARIABLE,
+       "1 lets a data source's host be a unix socket (default: network hosts only)"},
+      {api::routers::datasources::SOURCE_NETWORKS_VARIABLE,
+       "networks data sources may be on, as CIDRs such as 10.0.0.0/8,fd00::/8 (default: any)"},
       {"HOME", "the logs go to $HOME/.ostrel/logs"},
   };
 }

@@ -34,10 +34,28 @@ ParseWarning odbc_warning(const std::string& name) {
   };
 }
 
-// Lets a style parser cut the stored routines out of `working` and describe them in `extra`.
-// A failure at any point leaves both as far as they had been changed.
+// The extra statements after `working`, each with its facts placed where it lands.
+void append_extra_statements(std::string& working, const styles::StyleParseResult& result,
+                             std::vector<protocol::PlacedFacts>& placed) {
+  working += "\n;\n";
+  for (std::size_t k = 0; k < result.extra_statements.size(); ++k) {
+    if (k > 0) working += ";\n";
+    const std::string& statement = result.extra_statements[k];
+    if (k < result.extra_statement_facts.size() && !result.extra_statement_facts[k].empty()) {
+      placed.push_back({.begin = working.size(),
+                        .end = working.size() + statement.size(),
+                        .facts = result.extra_statement_facts[k]});
+    }
+    working += statement;
+  }
+  working += ";";
+}
+
+// Lets a style parser cut the stored routines out of `working` and describe them in `extra`;
+// the facts of single statements are placed over where they stand in the new `working`. A
+// failure at any point leaves all three as far as they had been changed.
 void hand_off_to_style_parser(std::string& working, protocol::SideData& extra,
-                              const std::string& name) {
+                              std::vector<protocol::PlacedFacts>& placed, const std::string& name) {
   try {
     lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(working, name);
@@ -45,13 +63,27 @@ void hand_off_to_style_parser(std::string& working, protocol::SideData& extra,
     styles::StyleParseResult result = style_parser->parse(working, name);
     styles::warn_of_silent_routines(result.routine_yields, result.warnings);
     result.merge_into_extra(extra);
-    if (!result.working_sql.empty()) working = std::move(result.working_sql);
-    if (!result.extra_statements.empty()) {
-      working += "\n;\n" + text::join(result.extra_statements, ";\n") + ";";
+    if (!result.working_sql.empty()) {
+      working = std::move(result.working_sql);
+      placed = std::move(result.working_sql_facts);
     }
+    if (!result.extra_statements.empty()) append_extra_statements(working, result, placed);
   } catch (const std::exception&) {
     // Style parsing is best effort: the grammar still parses what is there.
   }
+}
+
+// The facts of each parsed statement: those placed over its first token.
+std::vector<protocol::StatementFacts> facts_of_statements(
+    const SafeParseResult& parsed, const std::vector<protocol::PlacedFacts>& placed) {
+  std::vector<protocol::StatementFacts> facts(parsed.statements.size());
+  for (std::size_t i = 0; i < parsed.statement_starts.size() && i < facts.size(); ++i) {
+    if (const protocol::StatementFacts* found =
+            protocol::facts_at(placed, parsed.statement_starts[i])) {
+      facts[i] = *found;
+    }
+  }
+  return facts;
 }
 
 // The one statement of a script whose only content was routines the style parser removed, so
@@ -122,7 +154,8 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
     if (!is_mysql_family(canonical)) early.push_back(odbc_warning(canonical));
   }
 
-  hand_off_to_style_parser(working, record.extra, canonical);
+  std::vector<protocol::PlacedFacts> placed_facts;
+  hand_off_to_style_parser(working, record.extra, placed_facts, canonical);
 
   SafeParseResult parsed = safe_parse(working);
   record.warnings = std::move(early);
@@ -132,6 +165,12 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
     const protocol::OwnedNodes& nodes = *record.extra.extra_ast_nodes;
     record.statements = nodes.nodes;
     record.arenas = nodes.arenas;
+  }
+  if (!placed_facts.empty()) {
+    record.statement_facts.resize(record.statements.size());
+    for (protocol::StatementFacts& facts : facts_of_statements(parsed, placed_facts)) {
+      record.statement_facts.push_back(std::move(facts));
+    }
   }
   record.statements.insert(record.statements.end(), parsed.statements.begin(),
                            parsed.statements.end());

@@ -3,6 +3,7 @@
 // adapter's own rewrite, ODBC escape unwrapping, hand-off of stored-routine syntax to a style
 // parser, statement parsing with the parser's diagnostics turned into warnings, and warning
 // positions in the raw text. Adapters hold no state; one instance serves every thread.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ namespace ostrel::lineage::parser {
 struct SafeParseResult {
   std::shared_ptr<sqlkit::Arena> arena{};
   std::vector<sqlkit::Expr*> statements{};
+  // For each statement, the offset of its first token in the text given; -1 where unknown (a
+  // rewrite changed the text, or the statement has no token).
+  std::vector<std::int64_t> statement_starts{};
   std::vector<ParseWarning> warnings{};
 };
 

@@ -23,9 +23,12 @@ void NormalizedAST::set_payload(protocol::AdapterPayload payload) {
   fill_if_free(extra.subprograms, converted.subprograms);
   fill_if_free(extra.pkg_vars, converted.pkg_vars);
   fill_if_free(extra.call_graph, converted.call_graph);
-  fill_if_free(extra.conditional_dml, converted.conditional_dml);
-  fill_if_free(extra.exception_dml, converted.exception_dml);
   fill_if_free(extra.trigger_info, converted.trigger_info);
+}
+
+const protocol::StatementFacts& NormalizedAST::facts_of(std::size_t position) const {
+  static const protocol::StatementFacts kNone{};
+  return position < statement_facts.size() ? statement_facts[position] : kNone;
 }
 
 }  // namespace ostrel::lineage::parser

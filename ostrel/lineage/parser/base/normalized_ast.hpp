@@ -8,6 +8,7 @@
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/protocol/protocol.hpp"
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::parser {
@@ -18,11 +19,17 @@ struct NormalizedAST {
   std::string dialect{};  // the adapter's canonical name, not the parser dialect key
   std::vector<ParseWarning> warnings{};
   protocol::SideData extra{};
+  // The procedural facts of each statement, in the statements' order; a statement past its end
+  // has none.
+  std::vector<protocol::StatementFacts> statement_facts{};
   // Owners of the statement nodes: a record keeps its trees alive however it is copied.
   std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
 
   // The first statement, or null.
   sqlkit::Expr* first() const { return statements.empty() ? nullptr : statements.front(); }
+
+  // The facts of the statement at `position`; empty facts when there are none.
+  const protocol::StatementFacts& facts_of(std::size_t position) const;
 
   // The stored payload, else one converted afresh from the old-style side-data keys.
   protocol::AdapterPayload get_payload() const;

@@ -11,8 +11,15 @@ using protocol::SubprogramMeta;
 AdapterPayload payload_with_subprogram(std::string name) {
   AdapterPayload payload;
   payload.subprograms = {SubprogramMeta{.name = std::move(name), .kind = "PROCEDURE"}};
-  payload.conditional_dml = std::set<std::string>{"UPDATE t SET a = 1"};
+  payload.call_graph = {protocol::CallGraphEdge{.caller = "p", .callee = "q", .call_type = "CALL"}};
   return payload;
+}
+
+TEST(NormalizedAST, StatementsPastTheFactsHaveNone) {
+  NormalizedAST record{.raw_sql = "", .dialect = "mysql"};
+  record.statement_facts = {protocol::StatementFacts{.routine = "p"}};
+  EXPECT_EQ(record.facts_of(0).routine, "p");
+  EXPECT_TRUE(record.facts_of(1).empty());
 }
 
 TEST(NormalizedAST, FirstIsNullWithoutStatements) {
@@ -50,23 +57,21 @@ TEST(NormalizedAST, StoredPayloadWinsOverOldStyleKeys) {
   EXPECT_EQ(record.get_payload(), stored);
   // The key that was already there is left as it was; free keys get the payload's form.
   EXPECT_EQ(record.extra.subprograms, std::vector<SubprogramMeta>{{.name = "old"}});
-  ASSERT_TRUE(record.extra.conditional_dml);
-  EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
-            (std::set<std::string>{"UPDATE t SET a = 1"}));
+  EXPECT_EQ(record.extra.call_graph, stored.call_graph);
 }
 
 TEST(NormalizedAST, SecondSetPayloadReplacesOnlyTheStoredPayload) {
   NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
   record.set_payload(payload_with_subprogram("first"));
   AdapterPayload second = payload_with_subprogram("second");
-  second.conditional_dml = std::set<std::string>{"DELETE FROM t"};
+  second.call_graph = {protocol::CallGraphEdge{.caller = "p", .callee = "r", .call_type = "CALL"}};
   record.set_payload(second);
 
   EXPECT_EQ(record.get_payload(), second);
   EXPECT_EQ(record.extra.subprograms,
             (std::vector<SubprogramMeta>{{.name = "first", .kind = "PROCEDURE"}}));
-  EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
-            (std::set<std::string>{"UPDATE t SET a = 1"}));
+  ASSERT_TRUE(record.extra.call_graph);
+  EXPECT_EQ(record.extra.call_graph->front().callee, "q");
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
   // the places in those lines count in.
   std::vector<std::pair<std::size_t, std::size_t>> logged_by_statement;
   std::vector<std::string_view> parsed_text_by_statement;
+  // Offsets into the parsed text are the caller's only when the rewrite left it as it was.
+  const bool offsets_hold = text_to_parse == sql;
   auto keep = [&](std::size_t lines_before, sqlkit::ParseResult parsed,
                   std::string_view parsed_text) {
     if (!result.arena) {
@@ -180,6 +182,10 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
           i < parsed.log_ends.size() ? lines_before + parsed.log_ends[i] : diagnostics.size();
       if (parsed.statements[i] != nullptr) {
         result.statements.push_back(parsed.statements[i]);
+        const std::int64_t start =
+            i < parsed.statement_starts.size() ? parsed.statement_starts[i] : -1;
+        result.statement_starts.push_back(
+            start < 0 || !offsets_hold ? -1 : start + (parsed_text.data() - text_to_parse.data()));
         logged_by_statement.emplace_back(first, end);
         parsed_text_by_statement.push_back(parsed_text);
       }

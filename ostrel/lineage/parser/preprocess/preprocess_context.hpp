@@ -19,10 +19,7 @@ struct PreprocessContext {
   std::vector<Json> pkg_vars{};
   std::vector<Json> pkg_edges{};
   std::vector<Json> subprogs{};
-  std::vector<std::string> cond_dmls{};
-  std::vector<std::string> exception_dmls{};
   std::vector<Json> ctor_data{};
-  std::vector<Json> goto_info{};
   std::vector<int> anon_ctr{0};  // the running counter is its first element
   std::string scan_sql{};
   std::vector<std::string> dollar_quote_bodies{};

@@ -27,15 +27,10 @@ void StyleParseResult::merge_into_extra(protocol::SideData& extra) const {
   store_if_free(extra.pkg_edges, pkg_edges);
   store_if_free(extra.pkg_var_edges, pkg_var_edges);
   store_if_free(extra.cross_proc, cross_proc);
-  store_if_free(extra.conditional_dml, conditional_dml);
-  store_if_free(extra.branch_conditions, branch_conditions);
-  store_if_free(extra.exception_dml, exception_dml);
   store_if_free(extra.trigger_tables, trigger_tables);
   store_if_free(extra.trigger_info, trigger_info);
-  store_if_free(extra.goto_analysis, goto_info);
   store_if_free(extra.gaussdb_ctor, gaussdb_ctor);
   store_if_free(extra.loop_conditions, loop_conditions);
-  store_if_free(extra.dml_subprogram_map, dml_subprogram_map);
   store_if_free(extra.extra_statement_subprograms, extra_statement_subprograms);
   store_if_free(extra.extra_ast_nodes, extra_ast_nodes);
   store_if_free(extra.style_warnings, warnings);

@@ -6,11 +6,12 @@
 
 #include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/lineage/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
-// Each field goes to the side-data key of the same name, except goto_info ("goto_analysis") and
-// warnings ("style_warnings").
+// Each field goes to the side-data key of the same name, except warnings ("style_warnings"); the
+// facts of single statements go with those statements.
 struct StyleParseResult {
   // The input with each recognised routine removed, emptied or replaced by a one-line comment;
   // empty means "parse the input unchanged".
@@ -20,20 +21,19 @@ struct StyleParseResult {
   std::vector<protocol::VariableEdge> pkg_edges{};
   std::vector<protocol::VariableEdge> pkg_var_edges{};
   protocol::CrossProcGraph cross_proc{};
-  // Single statements out of routine bodies, to be parsed as ordinary SQL.
+  // Single statements out of routine bodies, to be parsed as ordinary SQL after the working
+  // text, and the facts of each (as many as there are statements, or none).
   std::vector<std::string> extra_statements{};
+  std::vector<protocol::StatementFacts> extra_statement_facts{};
+  // The facts of statements the working text holds, by where they stand in it.
+  std::vector<protocol::PlacedFacts> working_sql_facts{};
   std::vector<std::string> extra_statement_subprograms{};
   protocol::OwnedNodes extra_ast_nodes{};
-  std::vector<std::string> conditional_dml{};
-  std::vector<protocol::BranchCondition> branch_conditions{};
   std::vector<protocol::ControlCondition> loop_conditions{};
   std::vector<protocol::AlterEventUpdate> alter_event_updates{};
   std::vector<protocol::ServerDefinition> server_defs{};
-  std::vector<std::string> exception_dml{};
   protocol::TextMap trigger_tables{};
   std::vector<protocol::TriggerInfo> trigger_info{};
-  protocol::TextMap dml_subprogram_map{};
-  std::vector<protocol::GotoSkip> goto_info{};
   std::vector<protocol::RecordConstructor> gaussdb_ctor{};
   std::vector<protocol::StyleWarning> warnings{};
   // One per routine a body reader read; the hand-off to the grammar warns of the silent ones.

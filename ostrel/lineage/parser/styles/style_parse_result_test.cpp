@@ -10,18 +10,18 @@ namespace {
 
 TEST(StyleParseResult, EmptyRecordMergesNothing) {
   protocol::SideData extra;
-  StyleParseResult{.working_sql = "SELECT 1", .extra_statements = {"SELECT 2"}}.merge_into_extra(
-      extra);
+  StyleParseResult{.working_sql = "SELECT 1",
+                   .extra_statements = {"SELECT 2"},
+                   .extra_statement_facts = {{.routine = "p"}}}
+      .merge_into_extra(extra);
   EXPECT_TRUE(extra.empty());
 }
 
-TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
+TEST(StyleParseResult, RenamedFieldGoesUnderItsKey) {
   StyleParseResult result;
-  result.goto_info = {{.dml = "UPDATE t SET a = 1", .skipping_labels = {"l1"}, .n = 1}};
   result.warnings = {{.code = "PARSE_FAILED", .message = "m", .sql_fragment = ""}};
   protocol::SideData extra;
   result.merge_into_extra(extra);
-  EXPECT_EQ(extra.goto_analysis, result.goto_info);
   EXPECT_EQ(extra.style_warnings, result.warnings);
 }
 
@@ -40,9 +40,9 @@ TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
   extra.subprograms.emplace();  // even an empty entry takes precedence
   StyleParseResult first;
   first.subprograms = {{.name = "p"}};
-  first.conditional_dml = {"UPDATE t SET a = 1"};
+  first.alter_event_updates = {{.name = "e"}};
   StyleParseResult second;
-  second.conditional_dml = {"DELETE FROM t"};
+  second.alter_event_updates = {{.name = "f"}};
   second.pkg_variables = {{.name = "v"}};
 
   first.merge_into_extra(extra);
@@ -50,8 +50,7 @@ TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
   first.merge_into_extra(extra);
 
   EXPECT_EQ(extra.subprograms, std::vector<protocol::SubprogramMeta>{});
-  EXPECT_EQ(extra.conditional_dml,
-            protocol::TextCollection(std::vector<std::string>{"UPDATE t SET a = 1"}));
+  EXPECT_EQ(extra.alter_event_updates, first.alter_event_updates);
   EXPECT_EQ(extra.pkg_variables, second.pkg_variables);
 }
 

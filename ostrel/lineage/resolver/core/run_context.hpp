@@ -10,11 +10,14 @@
 #include "ostrel/lineage/resolver/core/statement_table_names.hpp"
 #include "sqlkit/tree/overlay.hpp"
 
+namespace ostrel::lineage::protocol {
+struct StatementFacts;
+}  // namespace ostrel::lineage::protocol
+
 namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
 class ProjectionIndex;
-class StatementKeys;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -34,8 +37,10 @@ struct ResolutionContext {
   // The routine whose body is being read now; empty at the script's own level. What a body
   // declares is that routine's.
   std::string routine_body{};
-  // The keys of the top-level statement being visited; null between statements.
-  StatementKeys* statement_keys = nullptr;
+  // The top-level statement being visited and the facts the parser handed with it; null
+  // between statements.
+  const sqlkit::Expr* statement = nullptr;
+  const protocol::StatementFacts* statement_facts = nullptr;
   // Variables declared again at the script's level (a later T-SQL batch): "__var_2__", ...
   unsigned long long script_variable_counter = 1;
   // Shared by every expression resolver of the run, nested ones too: subquery containers are

@@ -1,9 +1,7 @@
 // How a statement's lineage depends on control flow: inside a trigger body, in one branch of a
 // condition, under a loop, possibly skipped by a GOTO, or only run by an exception handler. Each
 // step reads the statement's new edges afresh: those appended since its visit began.
-#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
-#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/graph_access.hpp"
 #include "ostrel/lineage/resolver/run/password_mask.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
@@ -40,18 +38,16 @@ bool runs_in_trigger_body(const Expr& stmt) {
 
 // A statement of a routine's body, which the style hands over after the whole script, so that
 // it may follow a trigger without being the trigger's.
-bool is_routine_statement(const RunState& run, StatementKeys& keys) {
-  if (!run.routine_of_statement || run.routine_of_statement->empty()) return false;
-  auto found = run.routine_of_statement->find(keys.dml_key(run.dialect));
-  return found != run.routine_of_statement->end() && !found->second.empty() &&
-         text::lower(found->second) != text::lower(run.context.trigger_context->trigger_name);
+bool is_routine_statement(const RunState& run, const protocol::StatementFacts& facts) {
+  return !facts.routine.empty() &&
+         text::lower(facts.routine) != text::lower(run.context.trigger_context->trigger_name);
 }
 
-void mark_trigger_execution(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
+void mark_trigger_execution(RunState& run, const Expr& stmt, const protocol::StatementFacts& facts,
+                            std::size_t edge_count_before) {
   if (!run.context.trigger_context) return;
-  const Expr& stmt = keys.tree();
   if (runs_in_trigger_body(stmt)) {
-    if (is_routine_statement(run, keys)) return;
+    if (is_routine_statement(run, facts)) return;
     for_each_new_edge(run, edge_count_before, [](LineageEdge& edge) {
       set_if_absent(edge.metadata, "execution", "on_trigger");
     });
@@ -78,9 +74,10 @@ std::vector<ConditionLiteral> condition_literals(const std::string& condition) {
 }
 
 // LITERAL nodes for the constants a branch condition compares with.
-void add_condition_literals(RunState& run, BranchFacts& branch) {
-  if (!branch.literals) branch.literals = condition_literals(branch.condition);
-  for (const ConditionLiteral& literal : *branch.literals) {
+void add_condition_literals(RunState& run, const std::string& condition) {
+  auto [known, added] = run.condition_literals.try_emplace(condition);
+  if (added) known->second = condition_literals(condition);
+  for (const ConditionLiteral& literal : known->second) {
     std::string fqn = col_fqn("__constants__", literal.value);
     if (find_node(run, fqn) != nullptr) continue;
     Json metadata = Json::object();
@@ -93,33 +90,25 @@ void add_condition_literals(RunState& run, BranchFacts& branch) {
   }
 }
 
-void mark_conditional_branch(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
-  if (run.cond_dml.empty()) return;
-  const std::string& dml_key = keys.dml_key(run.dialect);
-  if (!run.cond_dml.contains(dml_key)) return;
-  BranchFacts* branch = nullptr;
-  if (auto found = run.branch_meta.find(dml_key); found != run.branch_meta.end()) {
-    branch = &found->second;
-  }
-  if (branch != nullptr && !branch->condition.empty()) add_condition_literals(run, *branch);
-  Json control_flow = branch != nullptr && branch->control_flow ? *branch->control_flow : "branch";
+void mark_conditional_branch(RunState& run, const protocol::StatementFacts& facts,
+                             std::size_t edge_count_before) {
+  if (!facts.conditional) return;
+  const std::optional<protocol::BranchCondition>& branch = facts.branch;
+  if (branch && !branch->condition.empty()) add_condition_literals(run, branch->condition);
+  Json control_flow = branch && branch->control_flow && !branch->control_flow->empty()
+                          ? *branch->control_flow
+                          : "branch";
   for_each_new_edge(run, edge_count_before, [&](LineageEdge& edge) {
     set_if_absent(edge.metadata, "control_flow", control_flow);
-    if (branch == nullptr) return;
+    if (!branch) return;
     set_if_absent(edge.metadata, "branch_condition", branch->condition);
-    set_if_absent(edge.metadata, "branch_result", branch->branch_result);
+    set_if_absent(edge.metadata, "branch_result", branch->branch_result.value_or(""));
   });
 }
 
-void add_loop_filters(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
-  if (run.loop_dml_map.empty()) return;
-  const std::string& loop_key = keys.dml_key("mysql");
-  auto loops = run.loop_dml_map.find(loop_key);
-  if (loops == run.loop_dml_map.end() || run.cond_dml.contains(loop_key)) return;
-  OrderedMap<bool> targets;
-  for_each_new_edge(run, edge_count_before,
-                    [&](LineageEdge& edge) { targets.insert_or_assign(edge.target_id, true); });
-  for (const LoopCondition& loop : loops->second) {
+void add_loop_filters_of(RunState& run, const std::vector<LoopCondition>& loops,
+                         const OrderedMap<bool>& targets) {
+  for (const LoopCondition& loop : loops) {
     for (const auto& [target_id, unused] : targets) {
       if (!run.seen_edges.insert({loop.source_id, target_id, loop.condition}).second) continue;
       Json metadata = Json::object();
@@ -133,6 +122,19 @@ void add_loop_filters(RunState& run, StatementKeys& keys, std::size_t edge_count
   }
 }
 
+// A conditional statement's edges carry their branch instead.
+void add_loop_filters(RunState& run, const protocol::StatementFacts& facts,
+                      std::size_t edge_count_before) {
+  if (facts.loop_conditions.empty() || facts.conditional) return;
+  OrderedMap<bool> targets;
+  for_each_new_edge(run, edge_count_before,
+                    [&](LineageEdge& edge) { targets.insert_or_assign(edge.target_id, true); });
+  for (std::size_t place : facts.loop_conditions) {
+    if (place >= run.loop_controls.size()) continue;
+    add_loop_filters_of(run, run.loop_controls[place], targets);
+  }
+}
+
 void add_warning(RunState& run, std::string code, std::string message, std::string_view key) {
   ParseWarning warning;
   warning.code = std::move(code);
@@ -141,71 +143,46 @@ void add_warning(RunState& run, std::string code, std::string message, std::stri
   run.graph.add_warning(std::move(warning));
 }
 
-struct UpperKeys {
-  std::string rendered;   // from the GaussDB rendering, or the default text form
-  std::string expressed;  // from the expression text
-};
-
-UpperKeys upper_keys(StatementKeys& keys) {
-  parser::dialects::register_gaussdb_dialect();
-  return {upper_statement_key(keys.rendered("customgaussdb")),
-          upper_statement_key(expr_sql_text(keys.tree()))};
-}
-
-void mark_goto_skip(RunState& run, const UpperKeys& keys, std::size_t edge_count_before) {
-  const protocol::GotoSkip* record = nullptr;
-  if (auto found = run.goto_conf.find(keys.rendered); found != run.goto_conf.end()) {
-    record = &found->second;
-  } else if (auto second = run.goto_conf.find(keys.expressed); second != run.goto_conf.end()) {
-    record = &second->second;
-  }
-  if (record == nullptr) return;
-  std::string labels_text = text::join(record->skipping_labels, ", ");
+void mark_goto_skip(RunState& run, const Expr& stmt, const protocol::GotoSkip& record,
+                    std::size_t edge_count_before) {
+  std::string labels_text = text::join(record.skipping_labels, ", ");
   for_each_new_edge(run, edge_count_before, [&](LineageEdge& edge) {
     edge.metadata["execution"] = "on_goto_skip";
     edge.metadata["goto_skipped_by"] = labels_text;
-    edge.metadata["goto_skip_count"] = record->n;
+    edge.metadata["goto_skip_count"] = record.n;
   });
   add_warning(run, "GOTO_UNCERTAINTY",
-              "DML may be skipped by " + std::to_string(record->n) +
+              "DML may be skipped by " + std::to_string(record.n) +
                   " GOTO statement(s): " + labels_text + ".",
-              keys.rendered);
+              expr_sql_text(stmt));
 }
 
-void mark_exception_handler(RunState& run, const UpperKeys& keys, std::size_t edge_count_before,
-                            const std::set<std::string>& exception_dml) {
-  const std::string* found = nullptr;
-  if (exception_dml.contains(keys.rendered)) {
-    found = &keys.rendered;
-  } else if (exception_dml.contains(keys.expressed)) {
-    found = &keys.expressed;
-  }
-  if (found == nullptr) return;
+void mark_exception_handler(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
   for_each_new_edge(run, edge_count_before,
                     [](LineageEdge& edge) { edge.metadata["execution"] = "on_exception"; });
   add_warning(run, "EXCEPTION_HANDLER_DML",
               "DML inside EXCEPTION handler only executes when an error occurs in the normal path.",
-              *found);
+              expr_sql_text(stmt));
 }
 
 }  // namespace
 
-void annotate_control_flow(RunState& run, StatementKeys& keys, std::size_t edge_count_before,
-                           const std::set<std::string>& exception_dml) {
-  mark_trigger_execution(run, keys, edge_count_before);
-  mark_conditional_branch(run, keys, edge_count_before);
-  add_loop_filters(run, keys, edge_count_before);
-  if (run.goto_conf.empty() && exception_dml.empty()) return;
-  UpperKeys upper = upper_keys(keys);
-  if (!run.goto_conf.empty()) mark_goto_skip(run, upper, edge_count_before);
-  if (!exception_dml.empty()) mark_exception_handler(run, upper, edge_count_before, exception_dml);
+void annotate_control_flow(RunState& run, const Expr& stmt, const protocol::StatementFacts& facts,
+                           std::size_t edge_count_before) {
+  mark_trigger_execution(run, stmt, facts, edge_count_before);
+  mark_conditional_branch(run, facts, edge_count_before);
+  add_loop_filters(run, facts, edge_count_before);
+  if (facts.goto_skip) mark_goto_skip(run, stmt, *facts.goto_skip, edge_count_before);
+  if (facts.in_exception_handler) mark_exception_handler(run, stmt, edge_count_before);
 }
 
-Json branch_edge_metadata(const BranchFacts& branch) {
+Json branch_edge_metadata(const protocol::BranchCondition& branch) {
   Json layer = Json::object();
   layer["branch_condition"] = branch.condition;
-  layer["branch_result"] = branch.branch_result;
-  if (branch.control_flow) layer["control_flow"] = *branch.control_flow;
+  layer["branch_result"] = branch.branch_result.value_or("");
+  if (branch.control_flow && !branch.control_flow->empty()) {
+    layer["control_flow"] = *branch.control_flow;
+  }
   return layer;
 }
 

@@ -1,7 +1,6 @@
-// WHILE and REPEAT loops of routine bodies: the nodes their conditions read, recorded against
-// each DML statement of the loop body for the statement loop to link; a loop without DML links
-// its condition to the routine itself.
-#include "ostrel/lineage/resolver/core/statement_keys.hpp"
+// WHILE and REPEAT loops of routine bodies: the nodes their conditions read, kept by loop for
+// the statement loop to link to each DML statement the loop holds; a loop without DML links its
+// condition to the routine itself.
 #include "ostrel/lineage/resolver/run/graph_access.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/util/text.hpp"
@@ -61,9 +60,11 @@ LineageNode& condition_literal(RunState& run, const std::string& literal) {
 }  // namespace
 
 void replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
-  run.loop_dml_map.clear();
+  run.loop_controls.clear();
   if (!ast.extra.loop_conditions) return;
-  for (const protocol::ControlCondition& entry : *ast.extra.loop_conditions) {
+  run.loop_controls.resize(ast.extra.loop_conditions->size());
+  for (std::size_t place = 0; place < ast.extra.loop_conditions->size(); ++place) {
+    const protocol::ControlCondition& entry = (*ast.extra.loop_conditions)[place];
     const std::string& condition = entry.condition;
     if (condition.empty()) continue;
     const std::string& subprogram = entry.subprogram;
@@ -74,12 +75,10 @@ void replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
     for (const std::string& literal : entry.literals) {
       sources.push_back(&condition_literal(run, literal));
     }
-    const std::vector<std::string>& dml_texts = entry.dml_sqls;
-    for (const std::string& dml : dml_texts) {
-      std::vector<LoopCondition>& controls = run.loop_dml_map[normalize_dml_text(dml)];
-      for (const LineageNode* source : sources) controls.push_back({source->id, condition});
+    for (const LineageNode* source : sources) {
+      run.loop_controls[place].push_back({source->id, condition});
     }
-    if (!dml_texts.empty() || sources.empty() || subprogram.empty()) continue;
+    if (!entry.dml_sqls.empty() || sources.empty() || subprogram.empty()) continue;
     const LineageNode* routine = find_node(run, subprogram);
     if (routine == nullptr) continue;
     for (const LineageNode* source : sources) {

@@ -12,7 +12,6 @@
 
 #include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
-#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/run_state.hpp"
 #include "sqlkit/tree/expr.hpp"
 
@@ -67,16 +66,16 @@ void replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast);
 void resolve_return_exprs(RunState& run, const NormalizedAST& ast);
 
 // ---- warnings
-// The parse warnings, then the style parsers' warnings, onto the graph; the GOTO map.
+// The parse warnings, then the style parsers' warnings, onto the graph.
 void take_in_warnings(RunState& run, const NormalizedAST& ast);
 
 // ---- the statement loop and its annotation
 void run_statement_loop(RunState& run, const NormalizedAST& ast);
-// The statement's keys are rendered after its visit, from the tree as the visit left it.
-void annotate_control_flow(RunState& run, StatementKeys& keys, std::size_t edge_count_before,
-                           const std::set<std::string>& exception_dml);
+// Marks the edges the statement's visit added with what its facts say of how it runs.
+void annotate_control_flow(RunState& run, const sqlkit::Expr& stmt,
+                           const protocol::StatementFacts& facts, std::size_t edge_count_before);
 // The facts of the conditional branch that every edge of a statement in it carries.
-Json branch_edge_metadata(const BranchFacts& branch);
+Json branch_edge_metadata(const protocol::BranchCondition& branch);
 
 // ---- post-passes and graph finishing
 // The node whose id is `target_table`, made as a bare container when absent.

@@ -205,9 +205,11 @@ TEST(LoopConditions, RecordControlledDmlAndLinkLoopsWithoutDmlToTheirRoutine) {
        loop_without_dml,
        loop_without_dml}};
   auto run = register_script(ast);
-  ASSERT_EQ(run->loop_dml_map.size(), 1u);
-  EXPECT_EQ(run->loop_dml_map.begin()->first, "insert into t values (i)");
-  EXPECT_EQ(run->loop_dml_map.begin()->second[0].source_id, "__variables__.i");
+  // Kept by loop: the statements of a loop name it by its place.
+  ASSERT_EQ(run->loop_controls.size(), 3u);
+  ASSERT_EQ(run->loop_controls[0].size(), 1u);
+  EXPECT_EQ(run->loop_controls[0][0].source_id, "__variables__.i");
+  EXPECT_EQ(run->loop_controls[0][0].condition, "i < 5");
   EXPECT_EQ(count_edges(run->graph, "p.total", "p"), 1);
   EXPECT_EQ(count_edges(run->graph, "__constants__.10", "p"), 1);
   EXPECT_EQ(run->graph.get_node_by_fqn("p.total")->name, "@total");

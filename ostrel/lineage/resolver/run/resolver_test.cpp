@@ -74,8 +74,7 @@ TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
   // a warning.
   ast.extra.server_defs = std::vector<protocol::ServerDefinition>{
       {.name = "s", .wrapper = "mysql", .host = "h", .password = "hunter2"}};
-  ast.extra.goto_analysis = std::vector<protocol::GotoSkip>{
-      {.dml = ast.statements[0]->sql(), .skipping_labels = {"l"}, .n = 1}};
+  ast.statement_facts = {{.goto_skip = protocol::GotoSkip{.skipping_labels = {"l"}, .n = 1}}};
   LineageGraph graph = LineageResolver().resolve(ast);
   Json shown = graph.to_json();
   ASSERT_FALSE(graph.warnings.empty());

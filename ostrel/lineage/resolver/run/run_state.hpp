@@ -44,15 +44,6 @@ struct ConditionLiteral {
   bool is_string = false;
 };
 
-// The branch or exception handler a conditional DML statement runs under.
-struct BranchFacts {
-  std::string condition{};
-  std::string branch_result{};
-  std::optional<std::string> control_flow{};  // never empty
-  // The condition's constants, read from its text when a statement of the branch first asks.
-  std::optional<std::vector<ConditionLiteral>> literals{};
-};
-
 struct RunState {
   RunState() : builder(graph, context) {}
   RunState(const RunState&) = delete;
@@ -74,7 +65,10 @@ struct RunState {
   // ---- procedural registries
   OrderedMap<LineageNode*> proc_variables{};  // registration key -> variable or parameter node
   std::set<SeenEdgeKey> seen_edges{};
-  std::map<std::string, std::vector<LoopCondition>> loop_dml_map{};  // normalised DML text
+  // Of each loop condition of the side data, by its place there: what it reads.
+  std::vector<std::vector<LoopCondition>> loop_controls{};
+  // The constants of each branch condition, read when a statement of the branch first asks.
+  std::map<std::string, std::vector<ConditionLiteral>> condition_literals{};
   // Subprogram record -> the body of its CREATE FUNCTION, from the pre-scan; the side data
   // itself is never written.
   std::map<const protocol::SubprogramMeta*, const sqlkit::Expr*> ret_exprs{};
@@ -83,13 +77,8 @@ struct RunState {
   FlatMap<std::string, LineageNode*> appended_by_fqn{};
 
   // ---- side data taken in at set-up
-  std::set<std::string> cond_dml{};                  // normalised DML texts
-  std::map<std::string, BranchFacts> branch_meta{};  // normalised DML text
   std::set<std::string> recursive_procs{};
   std::vector<protocol::OutParamEdge> out_param_edges{};
-  std::map<std::string, protocol::GotoSkip> goto_conf{};  // upper-case statement key
-  // Statement key -> the routine whose body it is (the style's statement map).
-  std::shared_ptr<const std::map<std::string, std::string>> routine_of_statement{};
 
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};

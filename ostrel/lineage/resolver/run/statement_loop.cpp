@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/password_mask.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
@@ -29,7 +28,7 @@ std::string created_name(const Expr& create) {
   const Expr* target = create.this_();
   if (target == nullptr) return "";
   std::string_view name = target->name();
-  return name.empty() ? statement_text(*target, "") : std::string(name);
+  return name.empty() ? expr_sql_text(*target) : std::string(name);
 }
 
 // The namespace a USE enters: "db" or, where USE takes two parts, "db.schema".
@@ -39,7 +38,7 @@ std::string use_database(const Expr& use) {
   const Expr* node = target.node();
   if (node == nullptr) return "";
   std::string_view name = node->name();
-  if (name.empty()) return statement_text(*node, "");
+  if (name.empty()) return expr_sql_text(*node);
   if (node->is(exp::Table) && node->arg(key::db).node() != nullptr)
     return table_node_fqn(*node, {});
   return std::string(name);
@@ -135,17 +134,8 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
 }
 
 void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
-  std::map<std::string, std::string> dml_sp_map;
-  if (ast.extra.dml_subprogram_map) {
-    for (const auto& [dml, routine] : ast.extra.dml_subprogram_map->entries) {
-      dml_sp_map[dml] = routine;
-    }
-  }
-  auto shared_sp_map =
-      std::make_shared<const std::map<std::string, std::string>>(std::move(dml_sp_map));
-  visitor.dml_sp_map = shared_sp_map;
-  visitor.procedure_visitor().dml_sp_map = shared_sp_map;
-  run.routine_of_statement = shared_sp_map;
+  visitor.reads_statement_routine = true;
+  visitor.procedure_visitor().reads_statement_routine = true;
 
   // The script itself, shared by all resolvers and the index of it they share: they and the run
   // state that keeps the index end with the run, within the life of `ast`.
@@ -195,10 +185,9 @@ class RoutineScopes {
   void enter(std::string routine) { entered_ = std::move(routine); }
 
   // The scope of the routine the statement belongs to; none outside routines.
-  Scope* scope_for(StatementKeys& keys) {
+  Scope* scope_for(const Expr& stmt, const protocol::StatementFacts& facts) {
     if (by_container_.empty() && script_variables_ == nullptr) return nullptr;
-    std::string routine = filed_routine(keys);
-    if (routine.empty()) routine = entered_;
+    std::string routine = facts.routine.empty() ? entered_ : facts.routine;
     if (routine.empty()) return nullptr;
     // A routine named with its signature ("p(integer)") is the routine of that name.
     std::string container = text::lower(std::string_view(routine).substr(0, routine.find('(')));
@@ -215,7 +204,7 @@ class RoutineScopes {
       }
       define(container, *place->second);
     }
-    declare_script_variable(keys.tree(), routine, *place->second);
+    declare_script_variable(stmt, routine, *place->second);
     return place->second.get();
   }
 
@@ -229,15 +218,6 @@ class RoutineScopes {
     auto found = by_container_.find(container);
     if (found == by_container_.end()) return;
     for (LineageNode* node : found->second) scope.define_variable(text::lower(node->name), node);
-  }
-
-  // The routine the style parser filed the statement under.
-  std::string filed_routine(StatementKeys& keys) const {
-    const auto& filed = run_.routine_of_statement;
-    if (!filed || filed->empty()) return "";
-    std::string key = text::lower(text::rstrip(text::strip(keys.rendered("mysql")), ";"));
-    auto found = filed->find(key);
-    return found == filed->end() ? "" : found->second;
   }
 
   // A PL/SQL declaration (`v NUMBER;`) inside a routine declares the routine's own variable.
@@ -264,20 +244,21 @@ class RoutineScopes {
   std::unordered_map<std::string, std::unique_ptr<Scope>> scopes_;
 };
 
-std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
-  if (!ast.extra.exception_dml) return {};
-  return protocol::to_text_set(*ast.extra.exception_dml);
-}
-
-// The statement's keys are the context's while the statement is visited.
-class KeysInContext {
+// The statement and its facts are the context's while the statement is visited.
+class StatementInContext {
  public:
-  KeysInContext(ResolutionContext& context, StatementKeys& keys) : context_(context) {
-    context_.statement_keys = &keys;
+  StatementInContext(ResolutionContext& context, const Expr& stmt,
+                     const protocol::StatementFacts& facts)
+      : context_(context) {
+    context_.statement = &stmt;
+    context_.statement_facts = &facts;
   }
-  ~KeysInContext() { context_.statement_keys = nullptr; }
-  KeysInContext(const KeysInContext&) = delete;
-  KeysInContext& operator=(const KeysInContext&) = delete;
+  ~StatementInContext() {
+    context_.statement = nullptr;
+    context_.statement_facts = nullptr;
+  }
+  StatementInContext(const StatementInContext&) = delete;
+  StatementInContext& operator=(const StatementInContext&) = delete;
 
  private:
   ResolutionContext& context_;
@@ -293,19 +274,17 @@ void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
 
 void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor,
                        Scope& root, const Expr& stmt, std::size_t position,
-                       const std::set<std::string>& exception_dml,
                        std::optional<RoutineRecords>& routine_records,
                        RoutineScopes& routine_scopes) {
   std::string seq_suffix = ast.statements.size() == 1 ? "" : "_" + std::to_string(position + 1);
   root.set_result_table("__result__" + seq_suffix);
   std::size_t edge_count_before = run.graph.edges.size();
 
-  // Keys rendered before the visit, which may write into the tree (derived-table aliases).
-  StatementKeys keys(stmt);
+  const protocol::StatementFacts& facts = ast.facts_of(position);
   // A routine's statement reads its own names first and defines its names in its routine.
   Scope* routine_scope = nullptr;
   if (!stmt.is({exp::Create, exp::Drop, exp::Alter}) && !is_ddl_statement(stmt)) {
-    routine_scope = routine_scopes.scope_for(keys);
+    routine_scope = routine_scopes.scope_for(stmt, facts);
     if (routine_scope != nullptr) routine_scope->set_result_table(root.result_table());
   }
   Scope& outer = routine_scope != nullptr ? *routine_scope : root;
@@ -317,17 +296,11 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   if (is_skipped(stmt)) return;
 
   run.builder.branch_meta = Json::object();
-  if (!run.cond_dml.empty()) {
-    const std::string& dml_key = keys.dml_key(run.dialect);
-    if (run.cond_dml.contains(dml_key)) {
-      auto branch = run.branch_meta.find(dml_key);
-      if (branch != run.branch_meta.end()) {
-        run.builder.branch_meta = branch_edge_metadata(branch->second);
-      }
-    }
+  if (facts.conditional && facts.branch) {
+    run.builder.branch_meta = branch_edge_metadata(*facts.branch);
   }
   {
-    KeysInContext in_context(run.context, keys);
+    StatementInContext in_context(run.context, stmt, facts);
     visitor.visit(&stmt, stmt_scope);
   }
   run.builder.branch_meta = Json::object();
@@ -335,14 +308,12 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   if (update_current_subprogram(run, stmt, ast, routine_records)) {
     routine_scopes.enter(run.context.current_subprogram);
   }
-  StatementKeys visited(stmt);
-  annotate_control_flow(run, visited, edge_count_before, exception_dml);
+  annotate_control_flow(run, stmt, facts, edge_count_before);
 }
 
 }  // namespace
 
 void run_statement_loop(RunState& run, const NormalizedAST& ast) {
-  std::set<std::string> exception_dml = exception_dml_set(ast);
   StatementVisitorFactory::Created created =
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);
   CompositeVisitor& visitor = *created.visitor;
@@ -359,8 +330,7 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     *run.statement_position = position;
     run.context.statement_tables.begin_statement();
     try {
-      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records,
-                        routine_scopes);
+      resolve_statement(run, ast, visitor, root, *stmt, position, routine_records, routine_scopes);
     } catch (const std::exception& error) {
       record_failure(run, *stmt, error.what());
     } catch (...) {

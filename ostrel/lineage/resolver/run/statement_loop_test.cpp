@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/resolver/run/run_test_util.hpp"
 #include "sqlkit/tree/arena.hpp"
@@ -66,10 +65,11 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
 }
 
 TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
-  parser::NormalizedAST ast = testing::parse_script("SELECT a FROM t;  SELECT b FROM u");
-  ast.extra.conditional_dml = std::vector<std::string>{"select   A from T;;"};
-  ast.extra.branch_conditions = {
-      {{.dml = "SELECT a FROM t", .condition = "x = 'abc' AND y > 5", .branch_result = "true"}}};
+  // The second statement has the first one's text, but not its branch.
+  parser::NormalizedAST ast = testing::parse_script("SELECT a FROM t;  SELECT a FROM t");
+  ast.statement_facts = {{.conditional = true,
+                          .branch = protocol::BranchCondition{.condition = "x = 'abc' AND y > 5",
+                                                              .branch_result = "true"}}};
   auto run = testing::set_up(ast);
   run_statement_loop(*run, ast);
 
@@ -78,7 +78,7 @@ TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
   EXPECT_EQ(conditional->metadata.value("control_flow", ""), "branch");
   EXPECT_EQ(conditional->metadata.value("branch_condition", ""), "x = 'abc' AND y > 5");
   EXPECT_EQ(conditional->metadata.value("branch_result", ""), "true");
-  const LineageEdge* plain = edge_between(run->graph, "u.b", "__result___2.b");
+  const LineageEdge* plain = edge_between(run->graph, "t.a", "__result___2.a");
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->metadata.contains("control_flow"));
 
@@ -93,13 +93,12 @@ TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
 class ControlFlow : public ::testing::Test {
  protected:
   // Annotates `sql`'s one statement as if its visit had written edges into t.x and t.y.
-  void annotate(std::string_view sql, const std::set<std::string>& exception_dml = {}) {
+  void annotate(std::string_view sql, const protocol::StatementFacts& facts = {}) {
     parsed.push_back(testing::parse_script(sql));
     before = run.graph.edges.size();
     testing::add_test_edge(run, {.source_id = "s.a", .target_id = "t.x"});
     testing::add_test_edge(run, {.source_id = "s.b", .target_id = "t.y"});
-    StatementKeys keys(*parsed.back().statements[0]);
-    annotate_control_flow(run, keys, before, exception_dml);
+    annotate_control_flow(run, *parsed.back().statements[0], facts, before);
   }
   const Json& meta(std::size_t offset) const { return run.graph.edges[before + offset].metadata; }
 
@@ -119,9 +118,13 @@ TEST_F(ControlFlow, TriggerBodiesMarkTheirDmlMergeIncludedUntilTheNextCreate) {
 }
 
 TEST_F(ControlFlow, LoopConditionsFilterEveryTargetOnce) {
-  run.loop_dml_map["insert into t select * from s"] = {{"__variables__.@i", "@i < 10"}};
-  annotate("INSERT INTO t SELECT * FROM s");
-  annotate("INSERT INTO t SELECT * FROM s");
+  run.loop_controls = {{{"__variables__.@i", "@i < 10"}}};
+  const protocol::StatementFacts in_loop{.loop_conditions = {0}};
+  annotate("INSERT INTO t SELECT * FROM s", in_loop);
+  annotate("INSERT INTO t SELECT * FROM s", in_loop);
+  // A statement of the loop that runs under a branch too carries the branch instead.
+  annotate("INSERT INTO t SELECT * FROM s", {.conditional = true, .loop_conditions = {0}});
+  annotate("INSERT INTO u SELECT * FROM s");
   int filters = 0;
   for (const LineageEdge& edge : run.graph.edges) {
     if (edge.type == EdgeType::FILTER) {
@@ -130,22 +133,23 @@ TEST_F(ControlFlow, LoopConditionsFilterEveryTargetOnce) {
       EXPECT_EQ(edge.metadata.value("control_flow", ""), "branch");
     }
   }
-  EXPECT_EQ(filters, 2) << "one per target, the second statement adding none";
+  EXPECT_EQ(filters, 2) << "one per target of the first statement, the others adding none";
 }
 
 TEST_F(ControlFlow, GotoThenExceptionHandlerMarksAndWarnings) {
-  run.goto_conf["DELETE FROM T WHERE A = 1"] = {.skipping_labels = {"l1", "l2"}, .n = 2};
-  annotate("DELETE FROM t WHERE a = 1", {"DELETE FROM T WHERE A = 1"});
+  annotate("DELETE FROM t WHERE a = 1",
+           {.goto_skip = protocol::GotoSkip{.skipping_labels = {"l1", "l2"}, .n = 2},
+            .in_exception_handler = true});
   EXPECT_EQ(meta(0).value("execution", ""), "on_exception");
   EXPECT_EQ(meta(1).value("goto_skipped_by", ""), "l1, l2");
   EXPECT_EQ(meta(1).value("goto_skip_count", 0), 2);
   ASSERT_EQ(run.graph.warnings.size(), 2u);
   EXPECT_EQ(run.graph.warnings[0].message, "DML may be skipped by 2 GOTO statement(s): l1, l2.");
   EXPECT_EQ(run.graph.warnings[1].code, "EXCEPTION_HANDLER_DML");
-  EXPECT_EQ(run.graph.warnings[1].sql_fragment, "DELETE FROM T WHERE A = 1");
+  EXPECT_EQ(run.graph.warnings[1].sql_fragment, "DELETE FROM t WHERE a = 1");
 }
 
-TEST(ControlFlowKeys, AStatementNoGeneratorRendersIsNoFailure) {
+TEST(ControlFlowMarks, AStatementNoGeneratorRendersIsNoFailure) {
   static const sqlkit::NodeClass* unrenderable = sqlkit::register_node_class(
       "_UnrenderableForTest", {sqlkit::exp::Expression}, {{"this", false}});
   parser::NormalizedAST ast;
@@ -153,28 +157,17 @@ TEST(ControlFlowKeys, AStatementNoGeneratorRendersIsNoFailure) {
   auto arena = sqlkit::Arena::create();
   ast.arenas.push_back(arena);
   ast.statements = {arena->make(unrenderable, {}), nullptr};
-  parser::dialects::register_gaussdb_dialect();
-  EXPECT_ANY_THROW(ast.statements[0]->sql("customgaussdb"));
-  ast.extra.exception_dml = std::vector<std::string>{"UPDATE T SET A = 1"};
-  ast.extra.goto_analysis = std::vector<protocol::GotoSkip>{{.dml = "UPDATE T SET A = 1", .n = 1}};
+  EXPECT_ANY_THROW(ast.statements[0]->sql());
+  ast.statement_facts = {{.goto_skip = protocol::GotoSkip{.n = 1}, .in_exception_handler = true}};
   auto run = testing::set_up(ast);
   take_in_warnings(*run, ast);
   run_statement_loop(*run, ast);
   for (const std::string& code : warning_codes(run->graph)) EXPECT_NE(code, "RESOLVE_ERROR");
 }
 
-TEST(SetUp, FoldingAndConditionalDmlTexts) {
+TEST(SetUp, FoldingAndRoutineCalls) {
   parser::NormalizedAST ast = testing::parse_script("SELECT 1", "MySQL");
-  ast.extra.conditional_dml =
-      std::vector<std::string>{"UPDATE t\n SET a = 1 ;;", "update t set a = 1"};
-  ast.extra.branch_conditions = {
-      {{.dml = " ;; "},
-       {.dml = "UPDATE t SET a = 1", .condition = "c1"},
-       {.dml = "update t set a = 1", .condition = "c2", .control_flow = ""}}};
-  auto run = testing::set_up(ast);
-  EXPECT_EQ(run->cond_dml, (std::set<std::string>{"update t set a = 1 ", "update t set a = 1"}));
-  ASSERT_EQ(run->branch_meta.size(), 1u);
-  EXPECT_EQ(branch_edge_metadata(run->branch_meta.begin()->second).dump(),
+  EXPECT_EQ(branch_edge_metadata({.condition = "c2", .control_flow = ""}).dump(),
             R"({"branch_condition":"c2","branch_result":""})");
   EXPECT_EQ(testing::set_up(ast, CaseFolding::UPPER)->case_folding, CaseFolding::UPPER);
   ast.extra.cross_proc = protocol::CrossProcGraph{

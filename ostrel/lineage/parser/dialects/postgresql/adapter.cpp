@@ -85,8 +85,14 @@ NormalizedAST PostgreSQLAdapter::parse_script(std::string_view sql) const {
 
   std::vector<Expr*> expanded;
   expanded.reserve(record.statements.size());
-  for (Expr* statement : record.statements) expand_create_schema(statement, expanded);
+  std::vector<protocol::StatementFacts> expanded_facts;
+  for (std::size_t i = 0; i < record.statements.size(); ++i) {
+    expand_create_schema(record.statements[i], expanded);
+    // Statements a CREATE SCHEMA holds are its own: they share its facts.
+    if (!record.statement_facts.empty()) expanded_facts.resize(expanded.size(), record.facts_of(i));
+  }
   record.statements = std::move(expanded);
+  record.statement_facts = std::move(expanded_facts);
   return record;
 }
 

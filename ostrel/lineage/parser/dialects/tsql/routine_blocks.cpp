@@ -512,7 +512,8 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
                                                   std::span<const Piece> statements,
                                                   const sqlkit::Dialect& dialect,
                                                   std::vector<std::string>& diagnostics) {
-  sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
+  sqlkit::ParseResult parsed{
+      .arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}, .statement_starts = {}};
   std::optional<TriggerCreate> trigger = trigger_create(tokens, as, *parsed.arena);
   if (!trigger) return std::nullopt;
   DynamicSqlTexts dynamic_texts;  // the trigger's own variables
@@ -540,7 +541,8 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   if (first != "IF" && first != "WHILE" && !opens_block) return std::nullopt;
   const std::optional<std::vector<Piece>> pieces = read_pieces(tokens, 0, text.c_str());
   if (!pieces) return std::nullopt;
-  sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
+  sqlkit::ParseResult parsed{
+      .arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}, .statement_starts = {}};
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
   return parsed;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -25,14 +26,6 @@ std::string name_or_text(const sqlkit::Expr& expr) {
 std::string without_leading_at(std::string name) {
   name.erase(0, name.find_first_not_of('@'));
   return name;
-}
-
-std::string without_whitespace(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') out += c;
-  }
-  return out;
 }
 
 // A bare word on the right-hand side: a switch value stays text, anything else names a column.
@@ -62,23 +55,8 @@ void replace_sql_mode(std::set<std::string>& modes, std::string_view mode_text) 
 }  // namespace
 
 std::string StatementVisitor::owning_routine(const sqlkit::Expr& stmt) const {
-  if (!dml_sp_map || dml_sp_map->empty()) return "";
-  std::string rendered;
-  try {
-    rendered = stmt.sql("mysql");
-  } catch (...) {
-    rendered.clear();
-  }
-  std::string statement_key = text::lower(text::rstrip(text::strip(rendered), ";"));
-  if (auto found = dml_sp_map->find(statement_key);
-      found != dml_sp_map->end() && !found->second.empty()) {
-    return found->second;
-  }
-  std::string compact_key = without_whitespace(statement_key);
-  for (const auto& [map_key, routine] : *dml_sp_map) {
-    if (without_whitespace(map_key) == compact_key) return routine;
-  }
-  return "";
+  if (!reads_statement_routine || context().statement != &stmt) return "";
+  return context().statement_facts != nullptr ? context().statement_facts->routine : "";
 }
 
 LineageNode* StatementVisitor::trigger_row_column(const sqlkit::Expr& target) {

@@ -87,7 +87,8 @@ class StatementVisitor {
   // Shared, not copied: every sub-visitor of a statement reads the same run-wide tables.
   std::shared_ptr<const TableIndex> table_index{};
   std::shared_ptr<const ColumnHints> column_hints{};
-  std::shared_ptr<const std::map<std::string, std::string>> dml_sp_map{};
+  // Whether owning_routine gives the routine the parser filed the statement under.
+  bool reads_statement_routine = false;
   // Only the composite and the procedure visitor have one; Anonymous statements need it.
   StatementVisitor* anonymous_block_visitor = nullptr;
 
@@ -101,7 +102,8 @@ class StatementVisitor {
   };
   // A sub-visitor: the maker's strategy, graph, resolver and bridge, nothing of its own.
   explicit StatementVisitor(SubVisitorOf of);
-  // The routine (from the driver's map) whose body the statement belongs to, or "".
+  // The routine whose body the top-level statement `stmt` belongs to, as the parser filed it;
+  // "" for any other statement.
   std::string owning_routine(const sqlkit::Expr& stmt) const;
   // The trigger table's column that `SET NEW.c = ...` writes inside a trigger body; null for any
   // other target.

@@ -92,8 +92,6 @@ class ProcedureVisitor : public DelegatingVisitor {
   template <typename Resolve>
   void with_provenance(const std::string& proc_fqn, Resolve&& resolve);
 
-  // The routine whose body holds `stmt`: the driver's statement map, else the current one.
-  std::string owning_routine(const sqlkit::Expr& stmt) const;
   // The cursor of this name that `routine` reads: its own, else the latest one declared.
   const CursorEntry* find_cursor(const std::string& name, const std::string& routine) const;
   // Table names of the cursor a routine declares, and its entry, made when new.

@@ -1,6 +1,5 @@
 // RETURN statements: the returned expression, or a query with clauses of its own resolved into
 // an intermediate table, feeds the return value of the function whose body holds it.
-#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -33,16 +32,6 @@ LineageNode* return_parameter_of(const GraphBuilder& graph, const std::string& r
 }
 
 }  // namespace
-
-std::string ProcedureVisitor::owning_routine(const sqlkit::Expr& stmt) const {
-  if (!dml_sp_map || dml_sp_map->empty()) return "";
-  // A top-level statement's keys are rendered once for all that look facts up by them.
-  StatementKeys* kept = context().statement_keys;
-  std::optional<StatementKeys> own;
-  StatementKeys& keys = kept != nullptr && &kept->tree() == &stmt ? *kept : own.emplace(stmt);
-  auto found = dml_sp_map->find(keys.dml_key(strategy().grammar()));
-  return found != dml_sp_map->end() ? found->second : "";
-}
 
 void ProcedureVisitor::visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* query = stmt.this_();

@@ -8,7 +8,9 @@
 
 #include "ostrel/ingestion/core/connectors/connections.hpp"
 #include "ostrel/ingestion/core/connectors/local_database_path.hpp"
+#include "ostrel/server/api/routers/datasources/connection_failures.hpp"
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
+#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
@@ -49,19 +51,29 @@ void select_one(ingestion::core::CatalogConnection& connection) {
   ingestion::core::query_rows(connection, "SELECT 1");
 }
 
+using Opener = std::shared_ptr<ingestion::core::CatalogConnection> (*)(
+    const ingestion::core::SourceConfig&, int);
+
+// A failure the client library reports is told by its class alone.
+void open_and_select_one(const schemas::TestConnectionRequest& config, Opener open,
+                         std::string (*failure_of)(std::string_view)) {
+  try {
+    auto connection = open(source_of(config), kTimeoutSeconds);
+    select_one(*connection);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(failure_of(error.what()));
+  }
+}
+
 TestResult _test_mysql_connection(const schemas::TestConnectionRequest& config,
                                   Clock::time_point start) {
-  auto connection = ingestion::core::open_mysql(source_of(config), kTimeoutSeconds);
-  select_one(*connection);
-  connection.reset();
+  open_and_select_one(config, ingestion::core::open_mysql, mysql_failure);
   return passed("MySQL connection successful", start);
 }
 
 TestResult _test_postgres_connection(const schemas::TestConnectionRequest& config,
                                      Clock::time_point start) {
-  auto connection = ingestion::core::open_postgresql(source_of(config), kTimeoutSeconds);
-  select_one(*connection);
-  connection.reset();
+  open_and_select_one(config, ingestion::core::open_postgresql, postgres_failure);
   return passed("PostgreSQL connection successful", start);
 }
 
@@ -136,12 +148,15 @@ TestResult _test_clickhouse_connection(const schemas::TestConnectionRequest& con
   }
   auto reply =
       client.Post(httplib::append_query_params("/", params), headers, "SELECT 1", "text/plain");
-  if (!reply)
-    throw std::runtime_error("ClickHouse unreachable: " + httplib::to_string(reply.error()));
+  if (!reply) {
+    const bool unreachable = reply.error() == httplib::Error::Connection ||
+                             reply.error() == httplib::Error::ConnectionTimeout;
+    throw std::runtime_error(unreachable ? COULD_NOT_CONNECT
+                                         : "The server did not answer as ClickHouse does");
+  }
   // The reply's text is the target's, not ours to show: only its class is.
   if (reply->status == 401 || reply->status == 403 || reply->status == 516) {
-    throw std::runtime_error("ClickHouse refused the credentials (HTTP " +
-                             std::to_string(reply->status) + ")");
+    throw std::runtime_error(AUTHENTICATION_FAILED);
   }
   if (reply->status != 200) {
     throw std::runtime_error("ClickHouse answered HTTP " + std::to_string(reply->status));
@@ -164,14 +179,17 @@ TestResult _test_untested_engine(const schemas::TestConnectionRequest& config,
 using Tester = TestResult (*)(const schemas::TestConnectionRequest&, Clock::time_point);
 
 Tester tester_of(std::string_view type) {
-  for (std::string_view name : {"mysql", "doris", "starrocks", "gbase", "oceanbase"}) {
-    if (type == name) return _test_mysql_connection;
-  }
-  for (std::string_view name : {"postgres", "redshift", "gaussdb", "highgo", "kingbase", "oscar"}) {
-    if (type == name) return _test_postgres_connection;
+  switch (engine_family(type)) {
+    case EngineFamily::MYSQL:
+      return _test_mysql_connection;
+    case EngineFamily::LIBPQ:
+      return _test_postgres_connection;
+    case EngineFamily::CLICKHOUSE:
+      return _test_clickhouse_connection;
+    case EngineFamily::OTHER:
+      break;
   }
   if (type == "sqlite") return _test_sqlite_connection;
-  if (type == "clickhouse") return _test_clickhouse_connection;
   if (type == "bigquery" || type == "snowflake" || type == "duckdb") return _test_missing_driver;
   return _test_untested_engine;
 }
@@ -247,6 +265,9 @@ bool connection_fields_clean(const schemas::TestConnectionRequest& config) {
 std::optional<std::string> connection_fields_refusal(const schemas::TestConnectionRequest& config) {
   if (!connection_fields_clean(config)) {
     return "Connection fields may not contain line breaks or NUL characters";
+  }
+  if (auto refusal = source_address_refusal(lineage::to_string(config.type), config.host)) {
+    return refusal;
   }
   if (lineage::to_string(config.type) == "sqlite") {
     try {

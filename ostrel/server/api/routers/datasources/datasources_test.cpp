@@ -438,8 +438,9 @@ TEST_F(DataSourceRoutes, ASavedSourcesTestRecordsOnlySuccess) {
 }
 
 TEST_F(DataSourceRoutes, SyncOutcomesAndStatistics) {
-  const std::string id =
-      create({{"name", "rs"}, {"type", "redshift"}, {"database", "sync_stats_db"}}, editor_);
+  const std::string id = create(
+      {{"name", "rs"}, {"type", "redshift"}, {"host", "127.0.0.1"}, {"database", "sync_stats_db"}},
+      editor_);
   workflow_ = [](const IngestionConfig&) {
     IngestionResult result;
     for (int i = 0; i < 3; ++i)
@@ -487,9 +488,11 @@ TEST_F(DataSourceRoutes, SyncOutcomesAndStatistics) {
 
 TEST_F(DataSourceRoutes, TwoSourcesNeverShareAPrefix) {
   const std::string first =
-      create({{"name", "one"}, {"type", "mysql"}, {"database", "shared_db"}}, editor_);
+      create({{"name", "one"}, {"type", "mysql"}, {"host", "127.0.0.1"}, {"database", "shared_db"}},
+             editor_);
   const std::string second =
-      create({{"name", "two"}, {"type", "mysql"}, {"database", "shared_db"}}, editor_);
+      create({{"name", "two"}, {"type", "mysql"}, {"host", "127.0.0.1"}, {"database", "shared_db"}},
+             editor_);
   workflow_ = [](const IngestionConfig&) -> IngestionResult {
     ADD_FAILURE() << "harvested although the prefix is taken";
     return {};

@@ -3,6 +3,7 @@
 // holds the password.
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "ostrel/ingestion/core/testing/live_servers.hpp"
@@ -106,8 +107,37 @@ TEST_F(LiveSources, AWrongPasswordFailsTheTestAndKeepsTheStatus) {
                            {"password", "not-the-password"}}));
   EXPECT_EQ(tested["success"], false);
   EXPECT_EQ(tested["code"], 400);
-  EXPECT_NE(tested["message"].get<std::string>().find("Access denied"), std::string::npos);
-  EXPECT_EQ(tested["message"].get<std::string>().find("not-the-password"), std::string::npos);
+  EXPECT_EQ(tested["message"], "Authentication failed");
+}
+
+// The class of a failure against the real servers, never their own text.
+TEST_F(LiveSources, AFailedLoginOrAMissingDatabaseSaysWhichFailed) {
+  struct Case {
+    std::string type;
+    std::string database;
+    std::string password;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"mysql", "no_such_db", live::LIVE_PASSWORD, "Database not found"},
+      {"postgres", "shop", "not-the-password", "Authentication failed"},
+      {"postgres", "no_such_db", live::LIVE_PASSWORD, "Database not found"},
+  };
+  for (const Case& c : cases) {
+    const std::string& reason = c.type == "mysql" ? maria_reason_ : pg_reason_;
+    if (!reason.empty()) {
+      std::cout << "skipped " << c.type << ": " << reason << "\n";
+      continue;
+    }
+    Json tested = body(call("POST", "/api/v1/datasources/test", editor_,
+                            {{"type", c.type},
+                             {"host", "127.0.0.1"},
+                             {"port", c.type == "mysql" ? maria_.port() : pg_.port()},
+                             {"database", c.database},
+                             {"username", live::LIVE_USER},
+                             {"password", c.password}}));
+    EXPECT_EQ(tested["message"], c.message) << c.type << " " << c.database;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Synchronisation: one harvest of a data source into the asset store, in the request or on a
 // background thread, recorded as the data source's status.
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
+#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
@@ -124,6 +125,10 @@ void sync_datasource(const httplib::Request& req, httplib::Response& res,
     return ingestion_support::send_failure(res, 404, "Data source not found");
   }
   const auto& [record, password] = *found;
+  // The rules may have changed since the source was made, and a name may now resolve elsewhere.
+  if (auto refusal = source_address_refusal(lineage::to_string(record.type), record.host)) {
+    return ingestion_support::send_failure(res, 400, *refusal);
+  }
   log->info("Starting sync for datasource '{}'", record.name);
   log->info("  Datasource raw fields: type={} host={} port={} database={} username={} password={}",
             lineage::to_string(record.type), py_repr(record.host), py_repr(record.port),

@@ -56,8 +56,9 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
   }
 
   std::string create_source(const std::string& type, const std::string& database) {
-    auto res = call("POST", "/api/v1/datasources", editor_,
-                    {{"name", "src"}, {"type", type}, {"database", database}});
+    auto res =
+        call("POST", "/api/v1/datasources", editor_,
+             {{"name", "src"}, {"type", type}, {"host", "127.0.0.1"}, {"database", database}});
     return body(res)["data"]["id"];
   }
 

@@ -1,6 +1,7 @@
 // A pipeline run on its own thread: harvest, metadata snapshot, outcome, lineage. Every way out
 // of the thread leaves the run and the pipeline finished, never "running".
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
+#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
@@ -73,6 +74,10 @@ class PipelineRun {
       if (!found) return _fail_run("Data source not found");
       const auto& [record, password] = *found;
       ds_type = record.type;
+      if (auto refusal =
+              datasources::source_address_refusal(lineage::to_string(record.type), record.host)) {
+        return _fail_run(*refusal);
+      }
       IngestionConfig config;
       config.source = {.type = datasource_type_to_ingestion_type(record.type),
                        .host = record.host,

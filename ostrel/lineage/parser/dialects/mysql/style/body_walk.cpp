@@ -4,7 +4,7 @@
 #include <set>
 
 #include "ostrel/lineage/parser/cutting/token_cuts.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/style/dml_key.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/style/compact_text.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/driver.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/part_statements.hpp"
@@ -89,14 +89,6 @@ std::string handler_action(std::string_view part, Tokens tokens) {
   return text::strip(part.substr(static_cast<std::size_t>(tokens[*start].start)));
 }
 
-std::string statement_key(const PartStatement& statement, const std::string& dialect) {
-  // The tree of a SELECT with several INTO targets lost its INTO list; its text keeps it.
-  if (statement.into_targets && statement.source_text) {
-    return normalised_dml_text(*statement.source_text);
-  }
-  return statement_dml_key(statement.tree, dialect);
-}
-
 namespace {
 
 std::string compact_print(const sqlkit::Expr* tree, const std::string& dialect) {
@@ -118,12 +110,8 @@ void file_statements(MysqlRun& run, std::vector<PartStatement>& trees,
   for (PartStatement& statement : trees) {
     statement.routine = run.sp_name;
     std::string printed = compact_print(statement.tree, run.grammar);
-    if (!run.sp_name.empty()) {
-      std::string key = statement.into_targets ? statement_key(statement, run.grammar)
-                                               : normalised_dml_text(printed);
-      if (!key.empty()) run.map_statement(key, run.sp_name);
-    }
     if (printed.empty()) continue;
+    statement.guards = guards;
     for (std::optional<std::size_t> link = guards; link; link = run.guard_links[*link].outer) {
       run.conditions[run.guard_links[*link].condition].record.dml_sqls.push_back(printed);
     }
@@ -210,8 +198,7 @@ void walk_part(MysqlRun& run, const QueuedPart& part) {
   std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(text, run);
   if (trees.empty() && !run.sp_name.empty() &&
       is_passed_on_as_text(without_leading_comments(text::upper(text)))) {
-    run.map_statement(normalised_dml_text(text), run.sp_name);
-    run.procedural_sqls.push_back(strip_statement(text));
+    run.procedural_sqls.push_back({strip_statement(text), run.sp_name});
   }
   std::optional<std::size_t> guards = part.guards;
   if (std::optional<protocol::ControlCondition> loop = MysqlParser::extract_loop_condition(text)) {

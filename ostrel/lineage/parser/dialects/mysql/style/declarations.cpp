@@ -1,5 +1,6 @@
 // Declared variables, cursor nodes, and the routing of body statements: SELECT ... INTO into
 // declared variables becomes assignment edges, everything else goes back to the grammar.
+#include <algorithm>
 #include <set>
 
 #include "ostrel/lineage/parser/dialects/mysql/style/driver.hpp"
@@ -131,6 +132,25 @@ bool route_select_into(MysqlRun& run, const PartStatement& statement,
   return true;
 }
 
+// The routine, the branches and the loops a body statement runs under.
+protocol::StatementFacts facts_of(const MysqlRun& run, const PartStatement& statement) {
+  protocol::StatementFacts facts{.routine = statement.routine};
+  for (std::optional<std::size_t> link = statement.guards; link;
+       link = run.guard_links[*link].outer) {
+    facts.loop_conditions.push_back(run.guard_links[*link].condition);
+  }
+  std::sort(facts.loop_conditions.begin(), facts.loop_conditions.end());
+  // Of the conditions around it, the one read last gives its branch.
+  for (std::size_t place : facts.loop_conditions) {
+    const ConditionRecord& condition = run.conditions[place];
+    if (condition.record.condition.empty()) continue;
+    facts.conditional = true;
+    facts.branch = protocol::BranchCondition{.condition = condition.record.condition,
+                                             .branch_result = condition.branch_result};
+  }
+  return facts;
+}
+
 }  // namespace
 
 void route_statements(MysqlRun& run) {
@@ -146,11 +166,15 @@ void route_statements(MysqlRun& run) {
       } else {
         run.extra_sqls.push_back(sqlkit::generate(statement.tree, "mysql"));
       }
+      run.extra_facts.push_back(facts_of(run, statement));
     } catch (const std::exception&) {
       continue;
     }
   }
-  for (const std::string& text : run.procedural_sqls) run.extra_sqls.push_back(text);
+  for (const PassedOnStatement& passed : run.procedural_sqls) {
+    run.extra_sqls.push_back(passed.text);
+    run.extra_facts.push_back({.routine = passed.routine});
+  }
 }
 
 }  // namespace ostrel::lineage::parser::styles::mysql

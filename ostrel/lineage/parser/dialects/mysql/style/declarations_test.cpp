@@ -64,11 +64,11 @@ TEST(MysqlDeclarations, HandlerActionsAreReadPastTheirConditions) {
   }
 }
 
-TEST(MysqlDeclarations, HandlerStatementsAreKeyedLikeEveryOtherStatement) {
+TEST(MysqlDeclarations, HandlerStatementsAreFiledLikeEveryOtherStatement) {
   StyleParseResult result =
       procedure("DECLARE EXIT HANDLER FOR SQLEXCEPTION INSERT INTO err_log (code) VALUES (1);");
-  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map).dump(),
-            R"j({"insert into err_log (code) values (1)":"p"})j");
+  EXPECT_EQ(result.extra_statements, (Texts{"INSERT INTO err_log (code) VALUES (1)"}));
+  EXPECT_EQ(result.extra_statement_facts, std::vector<protocol::StatementFacts>{{.routine = "p"}});
 }
 
 TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals) {
@@ -80,8 +80,12 @@ TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals
       "mysql");
   EXPECT_EQ(result.extra_statements,
             (Texts{"UPDATE t SET a = 1", "SET done = 1", "DECLARE done INT", "OPEN c"}));
-  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["open c"], "q");
-  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["set done = 1"], "q");
+  // Each statement is filed under its own routine.
+  std::vector<std::string> routines;
+  for (const protocol::StatementFacts& facts : result.extra_statement_facts) {
+    routines.push_back(facts.routine);
+  }
+  EXPECT_EQ(routines, (Texts{"p", "q", "q", "q"}));
 }
 
 TEST(MysqlDeclarations, RoutinesAfterAFunctionWithoutBlockAreRead) {

@@ -15,9 +15,6 @@ void walk_first_body(MysqlRun& run);
 // The action of a DECLARE ... HANDLER FOR conditions action; empty when there is none.
 std::string handler_action(std::string_view part, Tokens tokens);
 
-// The dml_subprogram_map key of a body statement.
-std::string statement_key(const PartStatement& statement, const std::string& dialect);
-
 // DECLAREd variables of the script bytes [from, to) as package-variable records of `routine`.
 void read_declared_variables(MysqlRun& run, int from, int to, const std::string& routine);
 // The cursor records as CursorDef nodes.
@@ -26,16 +23,11 @@ void build_cursor_nodes(MysqlRun& run);
 // Procedures, functions and events after the first routine: records, statements and keys.
 void scan_later_routines(MysqlRun& run);
 
-// SELECT ... INTO into declared variables becomes edges; the rest become extra statements.
+// SELECT ... INTO into declared variables becomes edges; the rest become extra statements, each
+// with its facts.
 void route_statements(MysqlRun& run);
 
 // The script with every extracted body cut out and server passwords masked.
 std::string working_text(const MysqlRun& run);
-
-struct ConditionalDml {
-  std::vector<std::string> statements;
-  std::vector<protocol::BranchCondition> branch_conditions;
-};
-ConditionalDml derive_conditional_dml(const MysqlRun& run);
 
 }  // namespace ostrel::lineage::parser::styles::mysql

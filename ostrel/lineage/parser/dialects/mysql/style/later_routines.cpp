@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "ostrel/lineage/parser/cutting/token_cuts.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/style/dml_key.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/driver.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/part_statements.hpp"
@@ -24,17 +23,12 @@ void file_later_statement(MysqlRun& run, std::string_view statement, const std::
   std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(statement, run);
   for (PartStatement& found : trees) {
     found.routine = owner;
-    if (!owner.empty()) {
-      std::string key = statement_key(found, run.grammar);
-      if (!key.empty()) run.map_statement(key, owner);
-    }
     run.body_statements.push_back(std::move(found));
   }
   if (!trees.empty()) return;
   std::string text = strip_statement(statement);
   if (text.empty()) return;
-  if (!owner.empty()) run.map_statement(normalised_dml_text(text), owner);
-  run.procedural_sqls.push_back(text);
+  run.procedural_sqls.push_back({std::move(text), owner});
 }
 
 void walk_later_body(MysqlRun& run, std::string_view body, const std::string& owner) {

@@ -46,17 +46,6 @@ void MysqlRun::record_yield(const std::string& routine, std::string_view body, s
                             .gave = filed() > before});
 }
 
-void MysqlRun::map_statement(std::string key, const std::string& routine) {
-  auto [slot, added] = dml_routine_index.try_emplace(key, dml_routines.size());
-  if (added) {
-    dml_routines.emplace_back(std::move(key), routine);
-  } else {
-    dml_routines[slot->second].second = routine;
-  }
-}
-
-protocol::TextMap MysqlRun::dml_subprogram_map() const { return {.entries = dml_routines}; }
-
 StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
   return do_extract(sql, dialect);
 }
@@ -103,7 +92,6 @@ StyleParseResult MysqlParser::do_extract(std::string_view sql,
   }
   mysql::scan_later_routines(run);
   mysql::route_statements(run);
-  mysql::ConditionalDml conditional = mysql::derive_conditional_dml(run);
 
   StyleParseResult result;
   result.working_sql = mysql::working_text(run);
@@ -111,12 +99,10 @@ StyleParseResult MysqlParser::do_extract(std::string_view sql,
   result.pkg_variables = std::move(run.pkg_vars);
   result.pkg_var_edges = std::move(run.pkg_var_edges);
   result.extra_statements = std::move(run.extra_sqls);
-  result.conditional_dml = std::move(conditional.statements);
-  result.branch_conditions = std::move(conditional.branch_conditions);
+  result.extra_statement_facts = std::move(run.extra_facts);
   for (ConditionRecord& condition : run.conditions) {
     result.loop_conditions.push_back(std::move(condition.record));
   }
-  result.dml_subprogram_map = run.dml_subprogram_map();
   result.extra_ast_nodes = std::move(run.extra_ast_nodes);
   result.alter_event_updates = std::move(run.alter_event_updates);
   result.server_defs = std::move(run.server_defs);

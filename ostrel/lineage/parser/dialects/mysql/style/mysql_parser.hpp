@@ -35,6 +35,14 @@ struct PartStatement {
   std::optional<std::string> source_text{};
   std::optional<std::vector<std::string>> into_targets{};
   std::string routine{};  // the routine whose body holds it; set by the driver
+  // The last link of the guards it runs under (MysqlRun::guard_links); none: unguarded.
+  std::optional<std::size_t> guards{};
+};
+
+// A body statement handed to the grammar as written, and the routine whose body holds it.
+struct PassedOnStatement {
+  std::string text;
+  std::string routine;
 };
 
 struct CursorRecord {
@@ -98,11 +106,7 @@ struct MysqlRun {
   std::vector<PartStatement> body_statements;
   std::vector<CursorRecord> cursor_defs;
   std::vector<ConditionRecord> conditions;
-  // Statement key to routine, in first-entry order; a later entry under a key replaces the
-  // routine.
-  std::vector<std::pair<std::string, std::string>> dml_routines;
-  std::unordered_map<std::string, std::size_t> dml_routine_index;
-  std::vector<std::string> procedural_sqls;
+  std::vector<PassedOnStatement> procedural_sqls;
 
   // Bodies of later routines, cut out of the working text: [BEGIN offset, just past END).
   struct LaterBody {
@@ -117,6 +121,7 @@ struct MysqlRun {
   std::vector<protocol::PackageVariable> pkg_vars{};
   std::vector<protocol::VariableEdge> pkg_var_edges;
   std::vector<std::string> extra_sqls;
+  std::vector<protocol::StatementFacts> extra_facts;  // of each of extra_sqls
   protocol::OwnedNodes extra_ast_nodes;
   std::vector<RoutineYield> routine_yields;
 
@@ -125,8 +130,6 @@ struct MysqlRun {
   std::size_t filed() const;
   // The record of one routine's body, read from `body` while `filed()` went from `before`.
   void record_yield(const std::string& routine, std::string_view body, std::size_t before);
-  void map_statement(std::string key, const std::string& routine);
-  protocol::TextMap dml_subprogram_map() const;
 };
 
 class MysqlParser : public StyleParser {

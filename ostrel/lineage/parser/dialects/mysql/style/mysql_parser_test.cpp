@@ -24,6 +24,28 @@ bool contains(const std::vector<std::string>& texts, std::string_view text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The branch each conditional extra statement runs under, by the statement's text.
+Json branches_of(const StyleParseResult& result) {
+  Json branches = Json::array();
+  for (std::size_t k = 0; k < result.extra_statement_facts.size(); ++k) {
+    const protocol::StatementFacts& facts = result.extra_statement_facts[k];
+    if (!facts.conditional || !facts.branch) continue;
+    Json branch = Json::object();
+    branch["statement"] = result.extra_statements.at(k);
+    branch.update(protocol::to_json(*facts.branch));
+    branches.push_back(std::move(branch));
+  }
+  return branches;
+}
+
+std::string routine_of(const StyleParseResult& result, std::string_view statement) {
+  auto found = std::find(result.extra_statements.begin(), result.extra_statements.end(), statement);
+  if (found == result.extra_statements.end()) return "(no such statement)";
+  return result.extra_statement_facts
+      .at(static_cast<std::size_t>(found - result.extra_statements.begin()))
+      .routine;
+}
+
 TEST(MysqlStyle, RegisteredAndRoutedForTheMysqlFamily) {
   StyleParserRegistry::clear();
   for (StyleParserMaker make : builtin_style_parsers()) StyleParserRegistry::register_(make());
@@ -166,14 +188,12 @@ TEST(MysqlStyle, MysqldumpProcedureSideData) {
   EXPECT_EQ(protocol::to_json(result.pkg_var_edges).dump(),
             R"j([{"src_fqn":"orders.amount","tgt_fqn":"load_sales.v_total",)j"
             R"j("transform_expr":"SUM(amount)","edge_type":"AGGREGATION"}])j");
-  EXPECT_EQ(protocol::to_json(result.branch_conditions).dump(),
-            R"j([{"dml":"insert into big (region, total) values (p_region, v_total)",)j"
-            R"j("condition":"v_total > 1000","branch_result":"TRUE"},)j"
-            R"j({"dml":"update small set total = v_total","condition":"v_total > 1000",)j"
-            R"j("branch_result":"FALSE"}])j");
-  EXPECT_EQ(result.conditional_dml,
-            (Texts{"insert into big (region, total) values (p_region, v_total)",
-                   "update small set total = v_total"}));
+  ASSERT_EQ(result.extra_statement_facts.size(), result.extra_statements.size());
+  EXPECT_EQ(branches_of(result), Json::parse(R"j([
+    {"statement":"INSERT INTO big (region, total) VALUES (p_region, v_total)",
+     "condition":"v_total > 1000","branch_result":"TRUE"},
+    {"statement":"UPDATE small SET total = v_total","condition":"v_total > 1000",
+     "branch_result":"FALSE"}])j"));
   for (std::string_view statement :
        {"INSERT INTO big (region, total) VALUES (p_region, v_total)",
         "UPDATE small SET total = v_total", "INSERT INTO copy (id) VALUES (v_id)",
@@ -186,9 +206,10 @@ TEST(MysqlStyle, MysqldumpProcedureSideData) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
   EXPECT_EQ(result.extra_ast_nodes.nodes.size(), 1u);
-  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["execute stmt"], "load_sales");
-  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["update small set total = v_total"],
-            "load_sales");
+  for (std::string_view statement : {"EXECUTE stmt", "UPDATE small SET total = v_total",
+                                     "INSERT INTO copy (id) VALUES (v_id)"}) {
+    EXPECT_EQ(routine_of(result, statement), "load_sales") << statement;
+  }
   EXPECT_TRUE(result.warnings.empty()) << protocol::to_json(result.warnings).dump();
   EXPECT_EQ(result.working_sql,
             "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `load_sales`(IN p_region "
@@ -247,6 +268,11 @@ TEST(MysqlStyle, WhileLoopRecordHoldsBothStatements) {
             R"j("SET v_i = v_i + 1"]}])j");
   EXPECT_EQ(result.extra_statements,
             (Texts{"INSERT INTO t2 (a) SELECT a FROM t1 WHERE id = v_i", "SET v_i = v_i + 1"}));
+  // Both run under the loop, and only while its condition holds.
+  for (const protocol::StatementFacts& facts : result.extra_statement_facts) {
+    EXPECT_EQ(facts.loop_conditions, std::vector<std::size_t>{0});
+    EXPECT_TRUE(facts.conditional);
+  }
 }
 
 TEST(MysqlStyle, BranchesPairWithTheirOwnConditionAndResult) {
@@ -255,11 +281,11 @@ TEST(MysqlStyle, BranchesPairWithTheirOwnConditionAndResult) {
       "IF a > 1 THEN ELSEIF b > 2 THEN INSERT INTO t VALUES (1); ELSE DELETE FROM t; END IF;\n"
       "CASE v WHEN 1 THEN UPDATE u SET c = 1; ELSE UPDATE u SET c = 0; END CASE;\nEND;");
   Json expected = Json::parse(R"j([
-    {"dml":"insert into t values (1)","condition":"b > 2","branch_result":"TRUE"},
-    {"dml":"delete from t","condition":"a > 1","branch_result":"FALSE"},
-    {"dml":"update u set c = 1","condition":"(v) = 1","branch_result":"TRUE"},
-    {"dml":"update u set c = 0","condition":"(v) = 1","branch_result":"FALSE"}])j");
-  EXPECT_EQ(protocol::to_json(result.branch_conditions), expected);
+    {"statement":"INSERT INTO t VALUES (1)","condition":"b > 2","branch_result":"TRUE"},
+    {"statement":"DELETE FROM t","condition":"a > 1","branch_result":"FALSE"},
+    {"statement":"UPDATE u SET c = 1","condition":"(v) = 1","branch_result":"TRUE"},
+    {"statement":"UPDATE u SET c = 0","condition":"(v) = 1","branch_result":"FALSE"}])j");
+  EXPECT_EQ(branches_of(result), expected);
 }
 
 TEST(MysqlStyle, NestedStatementsAreParsedAndWarnedOnce) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/mysql/style/dml_key.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/style/compact_text.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_parser.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -127,16 +127,14 @@ TEST(MysqlPartStatements, ParseProblemsBecomeWarningsWithoutEscapes) {
   EXPECT_EQ(long_run.warnings[0].sql_fragment.size(), 200u);
 }
 
-TEST(MysqlDmlKey, NormalisationFoldsSpaceTrimsSemicolonsAndLowerCases) {
+TEST(MysqlCompactText, FoldsWhiteSpaceRunsAndTrimsTheEnds) {
   const std::pair<std::string, std::string> cases[] = {
-      {"  UPDATE t\n\tSET a = 1;;", "update t set a = 1"},
-      {"UPDATE t SET a = 1 ;", "update t set a = 1 "},
-      {"INSERT INTO T VALUES ('X')", "insert into t values ('x')"},
+      {"  UPDATE t\n\tSET a = 1;;", "UPDATE t SET a = 1;;"},
+      {"UPDATE t SET a = 1 ;", "UPDATE t SET a = 1 ;"},
+      {"\xC2\xA0SET\xE2\x80\x83x = 1 ", "SET x = 1"},
       {"", ""},
   };
-  for (const auto& [text, key] : cases) EXPECT_EQ(normalised_dml_text(text), key) << text;
-  sqlkit::ParseResult parsed = sqlkit::parse("update T  set A=1", "mysql");
-  EXPECT_EQ(statement_dml_key(parsed.statements[0], "mysql"), "update t set a = 1");
+  for (const auto& [text, compact] : cases) EXPECT_EQ(compact_text(text), compact) << text;
 }
 
 }  // namespace

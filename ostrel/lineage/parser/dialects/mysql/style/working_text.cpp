@@ -1,9 +1,6 @@
-// The working text (the script without its extracted bodies, server passwords masked) and the
-// conditional statements with their branch records.
+// The working text: the script without its extracted bodies, server passwords masked.
 #include <algorithm>
-#include <set>
 
-#include "ostrel/lineage/parser/dialects/mysql/style/dml_key.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/driver.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 
@@ -61,23 +58,6 @@ std::string working_text(const MysqlRun& run) {
   }
   out.append(run.sql.substr(static_cast<std::size_t>(std::min<int>(at, run.sql.size()))));
   return out;
-}
-
-ConditionalDml derive_conditional_dml(const MysqlRun& run) {
-  ConditionalDml result;
-  std::set<std::string> seen;
-  for (const ConditionRecord& condition : run.conditions) {
-    const std::string& text = condition.record.condition;
-    const std::vector<std::string>& statements = condition.record.dml_sqls;
-    if (text.empty() || statements.empty()) continue;
-    for (const std::string& statement : statements) {
-      std::string key = normalised_dml_text(statement);
-      if (seen.insert(key).second) result.statements.push_back(key);
-      result.branch_conditions.push_back(
-          {.dml = key, .condition = text, .branch_result = condition.branch_result});
-    }
-  }
-  return result;
 }
 
 }  // namespace ostrel::lineage::parser::styles::mysql

@@ -247,6 +247,7 @@ void BodyRun::add_local_variable(const std::string& name, const std::string& dat
 void BodyRun::add_extra_statement(std::string text) {
   text += ";";
   out_.extra_statements.push_back(std::move(text));
+  out_.statement_facts.emplace_back();
 }
 
 void BodyRun::run(std::string_view body_text) {

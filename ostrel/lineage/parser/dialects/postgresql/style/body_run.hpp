@@ -71,7 +71,8 @@ class BodyRun {
   bool conditional_dml(const std::string& stmt, bool is_cond);
   void dml_statement(const std::string& stmt, bool is_cond);
   void call_edges(const std::string& stmt);
-  void record_conditional(const std::string& dml);
+  // The statement added last runs under the branch or handler being read.
+  void record_conditional();
   // SELECT ... INTO variables of the routine: the edges into them; false when a target is no
   // variable of it.
   bool select_into_variables(const std::string& dml);

@@ -151,7 +151,7 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
   if (dml.empty()) return true;
   if (select_into_variables(dml)) return true;
   add_extra_statement(dml);
-  record_conditional(dml);
+  record_conditional();
   return true;
 }
 
@@ -160,7 +160,7 @@ void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
   if (select_into_variables(stmt)) return;
   const std::string passed = substitute_records(stmt);
   add_extra_statement(passed);
-  if (is_cond) record_conditional(passed);
+  if (is_cond) record_conditional();
 }
 
 bool BodyRun::select_into_variables(const std::string& dml) {
@@ -212,15 +212,15 @@ bool BodyRun::is_row_variable(const std::string& name) {
   return false;
 }
 
-void BodyRun::record_conditional(const std::string& dml) {
-  out_.conditional_dml.push_back(dml);
+void BodyRun::record_conditional() {
+  protocol::StatementFacts& facts = out_.statement_facts.back();
+  facts.conditional = true;
   if (!branch_cond_.empty()) {
-    out_.branch_conditions.push_back(
-        {.dml = norm_sql(dml), .condition = branch_cond_, .branch_result = branch_result_});
+    facts.branch = {.condition = branch_cond_, .branch_result = branch_result_};
   }
+  // A handler's condition, when there is one, is the last read around the statement.
   if (!exception_cond_.empty()) {
-    out_.branch_conditions.push_back(
-        {.dml = norm_sql(dml), .condition = exception_cond_, .control_flow = "exception"});
+    facts.branch = {.condition = exception_cond_, .control_flow = "exception"};
   }
 }
 

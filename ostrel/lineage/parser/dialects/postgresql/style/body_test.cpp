@@ -13,8 +13,7 @@ struct BodyRunResult {
   std::vector<protocol::VariableEdge> edge_records;
   Json edges;  // edge_records in their JSON form
   std::vector<std::string> extra;
-  std::vector<std::string> conditional;
-  std::vector<protocol::BranchCondition> branches;
+  std::vector<protocol::StatementFacts> facts;  // of each of extra
   protocol::OwnedNodes nodes;
 
   // Runs a function body of routine s.f whose parameters p_a and p_tab already have records.
@@ -29,7 +28,7 @@ struct BodyRunResult {
     }
     PgScriptState script;
     script.loop_cursor_nodes = &nodes;
-    PgBodyOutputs outputs{var_records, edge_records, extra, conditional, branches};
+    PgBodyOutputs outputs{var_records, edge_records, extra, facts};
     outputs.returns_table_cols = returns_table;
     outputs.extra_ast_nodes = &nodes;
     outputs.script = &script;
@@ -174,12 +173,16 @@ TEST(PgplBody, BranchAndHandlerStateMarksAssignmentsAndConditionalDml) {
   EXPECT_EQ(run.extra,
             (std::vector<std::string>{"DELETE FROM u WHERE k = '--kept';", "UPDATE w SET c = 1;",
                                       "INSERT INTO log VALUES (1);"}));
-  EXPECT_EQ(run.conditional, (std::vector<std::string>{"DELETE FROM u WHERE k = '--kept'",
-                                                       "INSERT INTO log VALUES (1)"}));
-  EXPECT_EQ(protocol::to_json(run.branches), Json::parse(R"J([
-    {"dml": "delete from u where k = '--kept'", "condition": "EXISTS (SELECT 1 FROM t)", "branch_result": "TRUE"},
-    {"dml": "insert into log values (1)", "condition": "OTHERS", "control_flow": "exception"}
-  ])J"));
+  // Each statement carries the branch or handler it runs under; the unconditional one none.
+  EXPECT_EQ(run.facts,
+            (std::vector<protocol::StatementFacts>{
+                {.conditional = true,
+                 .branch = protocol::BranchCondition{.condition = "EXISTS (SELECT 1 FROM t)",
+                                                     .branch_result = "TRUE"}},
+                {},
+                {.conditional = true,
+                 .branch = protocol::BranchCondition{.condition = "OTHERS",
+                                                     .control_flow = "exception"}}}));
 }
 
 // PERFORM is passed on as the SELECT it stands for.

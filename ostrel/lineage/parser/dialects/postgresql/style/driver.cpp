@@ -50,6 +50,8 @@ struct Edit {
   std::size_t start = 0;
   std::size_t end = 0;
   std::string text;
+  // The facts of the statements `text` brings, placed within it.
+  std::vector<protocol::PlacedFacts> facts{};
 };
 
 std::vector<RoutineHeader> merged_records(std::string_view sql, std::set<long>& control_starts) {
@@ -202,9 +204,9 @@ std::size_t bare_cut_end(std::string_view sql, const RoutineHeader& header) {
   return end;
 }
 
-std::optional<Edit> edit_for(std::string_view sql, const RoutineHeader& header, bool sql_language,
-                             const std::vector<std::string>& statements) {
-  const std::string block = statement_block(statements);
+// The edit that replaces the routine's body, ending in `block` where it brings statements.
+std::optional<Edit> block_edit_for(std::string_view sql, const RoutineHeader& header,
+                                   bool sql_language, const std::string& block) {
   if (is_blank(header.body_text)) return std::nullopt;
   if (!sql_language && header.dd_start >= 0 && header.dd_end >= 0) {
     const std::size_t dd_start = clamp(header.dd_start, sql);
@@ -243,16 +245,49 @@ std::optional<Edit> edit_for(std::string_view sql, const RoutineHeader& header, 
   return std::nullopt;
 }
 
+// `edit` with the facts of its statements placed over them: they end its text, as
+// statement_block joins them.
+Edit with_statement_facts(Edit edit, const std::vector<std::string>& statements,
+                          const std::vector<protocol::StatementFacts>& facts,
+                          std::size_t block_size) {
+  std::size_t at = edit.text.size() - block_size + 1;  // past the block's first line break
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    if (k < facts.size() && !facts[k].empty()) {
+      edit.facts.push_back({.begin = at, .end = at + statements[k].size(), .facts = facts[k]});
+    }
+    at += statements[k].size() + 2;  // ";\n" after each
+  }
+  return edit;
+}
+
+std::optional<Edit> edit_for(std::string_view sql, const RoutineHeader& header, bool sql_language,
+                             const std::vector<std::string>& statements,
+                             const std::vector<protocol::StatementFacts>& facts) {
+  const std::string block = statement_block(statements);
+  std::optional<Edit> edit = block_edit_for(sql, header, sql_language, block);
+  if (!edit || block.empty() || !edit->text.ends_with(block)) return edit;
+  return with_statement_facts(std::move(*edit), statements, facts, block.size());
+}
+
 // The edits applied in one pass; one inside another gives way to it, and its statements
 // follow the enclosing routine's.
-std::string apply_edits(std::string_view sql, std::vector<Edit> edits) {
+std::string apply_edits(std::string_view sql, std::vector<Edit> edits,
+                        std::vector<protocol::PlacedFacts>* placed_facts) {
   std::stable_sort(edits.begin(), edits.end(),
                    [](const Edit& a, const Edit& b) { return a.start < b.start; });
   std::vector<Edit> applied;
   for (Edit& edit : edits) {
     if (!applied.empty() && edit.start < applied.back().end) {
       const std::size_t block = edit.text.find('\n');
-      if (block != std::string::npos) applied.back().text += edit.text.substr(block);
+      if (block == std::string::npos) continue;
+      Edit& enclosing = applied.back();
+      for (protocol::PlacedFacts& placed : edit.facts) {
+        if (placed.begin < block) continue;
+        const std::size_t shift = enclosing.text.size() - block;
+        enclosing.facts.push_back(
+            {.begin = placed.begin + shift, .end = placed.end + shift, .facts = placed.facts});
+      }
+      enclosing.text += edit.text.substr(block);
       continue;
     }
     applied.push_back(std::move(edit));
@@ -260,8 +295,15 @@ std::string apply_edits(std::string_view sql, std::vector<Edit> edits) {
   std::string out;
   out.reserve(sql.size());
   std::size_t at = 0;
-  for (const Edit& edit : applied) {
+  for (Edit& edit : applied) {
     out.append(sql.substr(at, edit.start - at));
+    if (placed_facts != nullptr) {
+      for (protocol::PlacedFacts& placed : edit.facts) {
+        placed_facts->push_back({.begin = placed.begin + out.size(),
+                                 .end = placed.end + out.size(),
+                                 .facts = std::move(placed.facts)});
+      }
+    }
     out += edit.text;
     at = edit.end;
   }
@@ -270,7 +312,7 @@ std::string apply_edits(std::string_view sql, std::vector<Edit> edits) {
 }
 
 struct ListMarks {
-  std::size_t vars, edges, subprograms, conditional, branches, nodes;
+  std::size_t vars, edges, subprograms, nodes;
 };
 
 // The routine's text as a warning shows it.
@@ -305,18 +347,10 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<protocol::VariableEdge>& pkg_edges_out,
                                   std::vector<protocol::SubprogramMeta>& subprog_out,
                                   std::vector<std::string>& /*extra_statements: never written*/,
-                                  std::vector<std::string>* conditional_dml,
-                                  std::vector<protocol::BranchCondition>* branch_conditions,
+                                  std::vector<protocol::PlacedFacts>* placed_facts,
                                   protocol::OwnedNodes* extra_ast_nodes,
                                   std::vector<protocol::StyleWarning>* warnings,
                                   std::vector<RoutineYield>* yields) {
-  std::vector<std::string> local_conditional;
-  std::vector<protocol::BranchCondition> local_branches;
-  std::vector<std::string>& conditional =
-      conditional_dml != nullptr ? *conditional_dml : local_conditional;
-  std::vector<protocol::BranchCondition>& branches =
-      branch_conditions != nullptr ? *branch_conditions : local_branches;
-
   std::set<long> control_starts;
   const std::vector<RoutineHeader> records = merged_records(sql, control_starts);
   if (records.empty()) return std::string(sql);
@@ -336,10 +370,8 @@ std::string process_pg_procedures(std::string_view sql,
   script.created_tables = read_created_tables(sql);
   std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
-    const ListMarks marks{
-        pkg_vars_out.size(), pkg_edges_out.size(),
-        subprog_out.size(),  conditional.size(),
-        branches.size(),     extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
+    const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
+                          extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
     try {
       std::optional<std::vector<std::string>> returns_table_cols;
       if (header.kind == "FUNCTION") returns_table_cols = returns_table_columns(sql, header);
@@ -372,6 +404,7 @@ std::string process_pg_procedures(std::string_view sql,
         }
       }
       std::vector<std::string> statements;
+      std::vector<protocol::StatementFacts> statement_facts;
       if (!sql_language && !is_blank(header.body_text)) {
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
@@ -393,11 +426,9 @@ std::string process_pg_procedures(std::string_view sql,
             bodies.push_back(std::move(read));
           }
         }
-        const ListMarks before_body{
-            pkg_vars_out.size(), pkg_edges_out.size(),
-            subprog_out.size(),  conditional.size(),
-            branches.size(),     extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
-        PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
+        const ListMarks before_body{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
+                                    extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
+        PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, statement_facts};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
         outputs.returns_setof =
             header.kind == "FUNCTION" && returns_setof(header_text_of(sql, header));
@@ -410,8 +441,6 @@ std::string process_pg_procedures(std::string_view sql,
         const bool yielded =
             !statements.empty() || pkg_vars_out.size() > before_body.vars ||
             pkg_edges_out.size() > before_body.edges ||
-            conditional.size() > before_body.conditional ||
-            branches.size() > before_body.branches ||
             (extra_ast_nodes != nullptr && extra_ast_nodes->nodes.size() > before_body.nodes);
         if (yields != nullptr && header.name != "__ctrl_block__" && header.name != "__do_block__") {
           yields->push_back({.language = "PL/pgSQL",
@@ -421,7 +450,7 @@ std::string process_pg_procedures(std::string_view sql,
                              .gave = yielded});
         }
       }
-      if (auto edit = edit_for(sql, header, sql_language, statements))
+      if (auto edit = edit_for(sql, header, sql_language, statements, statement_facts))
         edits.push_back(std::move(*edit));
     } catch (const std::exception& error) {
       // The routine costs only itself: what it appended goes, its text stays as written.
@@ -430,8 +459,6 @@ std::string process_pg_procedures(std::string_view sql,
                           pkg_edges_out.end());
       subprog_out.erase(subprog_out.begin() + static_cast<long>(marks.subprograms),
                         subprog_out.end());
-      conditional.resize(marks.conditional);
-      branches.erase(branches.begin() + static_cast<long>(marks.branches), branches.end());
       if (extra_ast_nodes != nullptr) extra_ast_nodes->nodes.resize(marks.nodes);
       script.known_names.reset();
       if (warnings != nullptr) {
@@ -442,7 +469,7 @@ std::string process_pg_procedures(std::string_view sql,
       }
     }
   }
-  return apply_edits(sql, std::move(edits));
+  return apply_edits(sql, std::move(edits), placed_facts);
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -25,16 +25,15 @@ struct DriverRun {
   Json edges;  // edge_records in their JSON form
   std::vector<protocol::SubprogramMeta> subprograms;
   std::vector<std::string> extra;
-  std::vector<std::string> conditional;
-  std::vector<protocol::BranchCondition> branches;
+  std::vector<protocol::PlacedFacts> facts;
   protocol::OwnedNodes nodes;
   std::vector<protocol::StyleWarning> warnings;
   std::vector<RoutineYield> yields;
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
-    text = process_pg_procedures(sql, var_records, edge_records, subprograms, extra, &conditional,
-                                 &branches, &nodes, &warnings, &yields);
+    text = process_pg_procedures(sql, var_records, edge_records, subprograms, extra, &facts, &nodes,
+                                 &warnings, &yields);
     warn_of_silent_routines(yields, warnings);
     vars = protocol::to_json(var_records);
     edges = protocol::to_json(edge_records);
@@ -75,10 +74,14 @@ TEST(PgplDriver, DumpScriptBecomesParsableSqlWithTheStatementsBehindEachRoutine)
   EXPECT_EQ(run.text.find("BEGIN"), std::string::npos);
   EXPECT_NO_THROW(sqlkit::parse(run.text, "postgres"));
 
-  EXPECT_EQ(run.conditional,
-            std::vector<std::string>{"INSERT INTO sales.audit (note) VALUES ('orders present')"});
-  ASSERT_EQ(run.branches.size(), 1u);
-  EXPECT_EQ(run.branches[0].condition, "EXISTS (SELECT 1 FROM sales.orders)");
+  // The one conditional statement's facts lie over its place in the new text.
+  ASSERT_EQ(run.facts.size(), 1u);
+  const protocol::PlacedFacts& placed = run.facts[0];
+  EXPECT_EQ(run.text.substr(placed.begin, placed.end - placed.begin),
+            "INSERT INTO sales.audit (note) VALUES ('orders present');");
+  EXPECT_TRUE(placed.facts.conditional);
+  ASSERT_TRUE(placed.facts.branch);
+  EXPECT_EQ(placed.facts.branch->condition, "EXISTS (SELECT 1 FROM sales.orders)");
 }
 
 TEST(PgplDriver, LoadDailyGivesItsVariablesAndEdges) {

@@ -46,8 +46,7 @@ StyleParseResult PgplParser::parse(std::string_view sql, std::string_view) const
   StyleParseResult result;
   result.working_sql = pgpl::process_pg_procedures(
       sql, result.pkg_variables, result.pkg_var_edges, result.subprograms, result.extra_statements,
-      &result.conditional_dml, &result.branch_conditions, &result.extra_ast_nodes, &result.warnings,
-      &result.routine_yields);
+      &result.working_sql_facts, &result.extra_ast_nodes, &result.warnings, &result.routine_yields);
   scan_triggers(sql, result.trigger_tables, result.trigger_info);
   return result;
 }

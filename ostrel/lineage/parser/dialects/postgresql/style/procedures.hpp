@@ -14,6 +14,7 @@
 
 #include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/lineage/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace sqlkit {
@@ -113,9 +114,6 @@ std::vector<std::string> select_item_names(std::string_view query);
 std::string single_from_table(std::string_view query);
 std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node);
 
-// Runs of blanks collapsed, trimmed, trailing ";" removed, lower-cased.
-std::string norm_sql(std::string_view sql);
-
 // --- body processor
 using LoopVarValues = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
@@ -156,8 +154,8 @@ struct PgBodyOutputs {
   std::vector<protocol::PackageVariable>& pkg_vars_out;
   std::vector<protocol::VariableEdge>& pkg_edges_out;
   std::vector<std::string>& extra_statements;
-  std::vector<std::string>& conditional_dml;
-  std::vector<protocol::BranchCondition>& branch_conditions;
+  // The facts of each of extra_statements, one for one.
+  std::vector<protocol::StatementFacts>& statement_facts;
   // RETURNS TABLE columns of the routine, or none.
   const std::vector<std::string>* returns_table_cols = nullptr;
   // RETURNS SETOF: the rows RETURN QUERY gives are the result, their columns its columns.
@@ -177,15 +175,16 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
                      std::string_view proc_kind, PgBodyOutputs& outputs);
 
 // --- routine driver: the rewritten script. A routine that fails is left as written and
-// reported in `warnings` (when given) as a "PARSE_FAILED" record.
-std::string process_pg_procedures(
-    std::string_view sql, std::vector<protocol::PackageVariable>& pkg_vars_out,
-    std::vector<protocol::VariableEdge>& pkg_edges_out,
-    std::vector<protocol::SubprogramMeta>& subprog_out, std::vector<std::string>& extra_statements,
-    std::vector<std::string>* conditional_dml = nullptr,
-    std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
-    protocol::OwnedNodes* extra_ast_nodes = nullptr,
-    std::vector<protocol::StyleWarning>* warnings = nullptr,
-    std::vector<RoutineYield>* yields = nullptr);
+// reported in `warnings` (when given) as a "PARSE_FAILED" record. The facts of the statements
+// put into the script go to `placed_facts` (when given), placed where they stand in it.
+std::string process_pg_procedures(std::string_view sql,
+                                  std::vector<protocol::PackageVariable>& pkg_vars_out,
+                                  std::vector<protocol::VariableEdge>& pkg_edges_out,
+                                  std::vector<protocol::SubprogramMeta>& subprog_out,
+                                  std::vector<std::string>& extra_statements,
+                                  std::vector<protocol::PlacedFacts>* placed_facts = nullptr,
+                                  protocol::OwnedNodes* extra_ast_nodes = nullptr,
+                                  std::vector<protocol::StyleWarning>* warnings = nullptr,
+                                  std::vector<RoutineYield>* yields = nullptr);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -401,11 +401,4 @@ std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node) {
   return values;
 }
 
-std::string norm_sql(std::string_view sql) {
-  static const Regex blanks(R"(\s+)");
-  std::string out = strip(blanks.sub(" ", sql));
-  out = text::rstrip(out, ";");
-  return text::lower(out);
-}
-
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -1,7 +1,6 @@
-#include "ostrel/lineage/parser/dialects/mysql/style/dml_key.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/style/compact_text.hpp"
 
 #include "ostrel/util/text.hpp"
-#include "sqlkit/api/sqlkit.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
@@ -22,20 +21,6 @@ std::string compact_text(std::string_view text) {
     out.append(text.substr(at, offset - at));
   }
   return out;
-}
-
-std::string normalised_dml_text(std::string_view text) {
-  std::string compact = compact_text(text);
-  while (!compact.empty() && compact.back() == ';') compact.pop_back();
-  return text::lower(compact);
-}
-
-std::string statement_dml_key(const sqlkit::Expr* tree, std::string_view dialect) {
-  try {
-    return normalised_dml_text(sqlkit::generate(tree, dialect));
-  } catch (const std::exception&) {
-    return {};
-  }
 }
 
 }  // namespace ostrel::lineage::parser::styles

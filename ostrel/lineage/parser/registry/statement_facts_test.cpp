@@ -1,0 +1,58 @@
+// Whole scripts through the registry: each statement carries the facts of where it was read, and
+// a statement of the same text elsewhere in the script carries none of them.
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage/parser/registry/registry.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+struct FactsCase {
+  const char* dialect;
+  std::string sql;
+  // Per statement: "<kind> <routine> <branch condition>/<branch result>", blank parts empty.
+  std::vector<std::string> facts;
+};
+
+std::string shown(const sqlkit::Expr& statement, const protocol::StatementFacts& facts) {
+  std::string out = std::string(statement.key()) + " " + facts.routine + " ";
+  if (facts.conditional) out += "?";
+  if (facts.branch) out += facts.branch->condition + "/" + facts.branch->branch_result.value_or("");
+  return out;
+}
+
+class StatementFactsScript : public testing::TestWithParam<FactsCase> {};
+
+TEST_P(StatementFactsScript, FactsGoWithTheStatementTheyWereReadFrom) {
+  const FactsCase& c = GetParam();
+  NormalizedAST ast = get_default_registry()->parse(c.sql, c.dialect);
+  std::vector<std::string> facts;
+  for (std::size_t i = 0; i < ast.statements.size(); ++i) {
+    facts.push_back(shown(*ast.statements[i], ast.facts_of(i)));
+  }
+  EXPECT_EQ(facts, c.facts) << c.sql;
+}
+
+const FactsCase kScripts[] = {
+    // The routine's statements follow the script; the script's own UPDATE has the same text.
+    {"mysql",
+     "CREATE PROCEDURE p() BEGIN\n  IF x > 1 THEN UPDATE t SET a = 1; ELSE DELETE FROM t; END IF;\n"
+     "  INSERT INTO u VALUES (1);\nEND;\nUPDATE t SET a = 1;",
+     {"_ddlstatement  ", "update  ", "insert p ", "update p ?x > 1/TRUE", "delete p ?x > 1/FALSE"}},
+    // Two routines holding one text: each statement is filed under its own.
+    {"mysql",
+     "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;\n"
+     "CREATE PROCEDURE q() BEGIN UPDATE t SET a = 1; END;",
+     {"_ddlstatement  ", "_ddlstatement  ", "update p ", "update q "}},
+    // The body's statements stand where the routine stood.
+    {"postgres",
+     "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  IF x > 1 THEN\n    UPDATE t SET a = 1;\n"
+     "  END IF;\n  DELETE FROM t;\nEND;\n$$ LANGUAGE plpgsql;\nUPDATE t SET a = 1;",
+     {"create  ", "update  ?x > 1/TRUE", "delete  ", "update  "}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, StatementFactsScript, testing::ValuesIn(kScripts));
+
+}  // namespace
+}  // namespace ostrel::lineage::parser
