@@ -320,7 +320,7 @@ class FragmentReader {
       if (package) package_.open(*package);
     }
     std::string body = after;
-    // A call specification (LANGUAGE JAVA NAME '...', LANGUAGE C ..., EXTERNAL) runs code
+    // A routine declared AS LANGUAGE JAVA NAME '...', LANGUAGE C ... or EXTERNAL runs code
     // outside the database: it has no body to read.
     if (starts_with_keyword(body, "LANGUAGE") || starts_with_keyword(body, "EXTERNAL")) {
       return true;

@@ -267,8 +267,8 @@ const FormCase kPlsqlCases[] = {
      .present = {"src.v => sq.v", "__constants__.0 => sq.n", "o.c2 -> o.c1 TRANSFORM",
                  "o.c1 -> o.c1 TRANSFORM"},
      .absent = {"src.v => sq.n"}},
-    // A call specification has no body; the routines after it are read.
-    {.name = "CallSpecificationsReadQuietly",
+    // A routine of outside code has no body; the routines after it are read.
+    {.name = "OutsideCodeRoutinesReadQuietly",
      .sql = "CREATE OR REPLACE FUNCTION jfn(p VARCHAR2) RETURN VARCHAR2\n"
             "AS LANGUAGE JAVA NAME 'Util.f(java.lang.String) return java.lang.String';\n"
             "/\n"
