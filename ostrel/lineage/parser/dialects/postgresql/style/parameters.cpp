@@ -140,7 +140,8 @@ std::string substitute_aliases(std::string_view body) {
       out);
   for (const auto& [alias, name] : aliases) {
     const Regex use(R"((?<![\w$."]))" + regex_escape(alias) + R"(\b)", RE_IGNORECASE);
-    out = use.sub([&](const Match&) { return name; }, out);
+    const std::string& parameter = name;  // clang 14 cannot capture a structured binding
+    out = use.sub([&](const Match&) { return parameter; }, out);
   }
   return out;
 }
