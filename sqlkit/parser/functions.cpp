@@ -190,6 +190,7 @@ Expr* Parser::parse_function_properties() {
   const ParserTables& t = *tables_;
   Exprs properties;
   while (true) {
+    const int64_t start = token_index;
     Parsed prop;
     if (match_texts(t.property_parsers)) {
       prop = t.property_parsers.at(upper(prev_token->text))(*this, {});
@@ -200,6 +201,8 @@ Expr* Parser::parse_function_properties() {
     } else {
       break;
     }
+    // A property parser that gave nothing and stepped back (COPY without GRANTS) ends the list.
+    if (prop.nodes().empty() && token_index <= start) break;
     for (Expr* p : prop.nodes()) properties.push_back(p);
   }
   return properties.empty() ? nullptr : build(exp::Properties, {{key::expressions, properties}});
