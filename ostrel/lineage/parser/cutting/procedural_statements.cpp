@@ -219,8 +219,8 @@ bool opens_exception_section(std::string_view stmt) {
 // none.
 int exception_sections_closed(std::string_view stmt, const scanning::ControlFlowCounts& counts) {
   if (counts.bare_ends == 0) return 0;
-  const int begins =
-      static_cast<int>(begin_word_re().finditer(scanning::blank_quoted(stmt)).size());
+  const std::string blanked = scanning::blank_quoted(stmt);
+  const int begins = static_cast<int>(begin_word_re().finditer(blanked).size());
   return std::max(0, counts.bare_ends - begins);
 }
 
