@@ -35,7 +35,8 @@ TEST_F(ReadmeExample, InlineSchemasOfTheReadmeExpandTheStar) {
   auto res = post_json("/api/analyze", request);
   ASSERT_EQ(res->status, 200) << res->body;
   bool amount_reaches_report = false;
-  for (const Json& edge : body(res)["edges"]) {
+  const Json graph = body(res);
+  for (const Json& edge : graph["edges"]) {
     amount_reaches_report |= edge["target_id"] == "report.amount";
   }
   EXPECT_TRUE(amount_reaches_report) << res->body;
