@@ -8,11 +8,13 @@
 namespace ostrel {
 namespace {
 
-// Frames of about a kilobyte each, far more than a default stack of 8 MB holds.
-int depth_reached(int levels) {
-  volatile char frame[1024];
+// Frames of about a kilobyte each: 100,000 of them are far more than a default stack of 8 MB
+// holds.
+[[gnu::noinline]] int depth_reached(int levels) {
+  char frame[1024];
   frame[0] = static_cast<char>(levels);
-  return levels == 0 ? frame[0] : 1 + depth_reached(levels - 1);
+  asm volatile("" : : "r"(frame) : "memory");  // the frame stays on the stack
+  return levels == 0 ? 0 : 1 + depth_reached(levels - 1) + (frame[0] & 0);
 }
 
 TEST(DeepStack, HoldsRecursionADefaultStackDoesNot) {

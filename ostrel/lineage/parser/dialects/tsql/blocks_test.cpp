@@ -17,8 +17,7 @@ using TT = sqlkit::TokenType;
 std::vector<std::string> placed(const std::vector<sqlkit::Token>& tokens) {
   std::vector<std::string> out;
   for (const sqlkit::Token& token : tokens) {
-    out.push_back(token.text + "@" + std::to_string(token.start) + "-" +
-                  std::to_string(token.end));
+    out.push_back(token.text + "@" + std::to_string(token.start) + "-" + std::to_string(token.end));
   }
   return out;
 }
