@@ -60,17 +60,19 @@ std::set<std::string> node_ids(const Json& graph) {
 }
 
 TEST_F(ReadmeStatements, StepNamesAreNumberedAsTheReadmeSays) {
-  expect_said("each statement's result is numbered by its place in the script, `__result___1`, "
-              "`__result___2`, ..., three underscores before the number)");
-  expect_said("a CTE or another step (not `__result__`, numbered as above) whose name an earlier "
-              "statement used already gets a suffix (`c:2`, `__insert_src__:2`)");
+  expect_said(
+      "each statement's result is numbered by its place in the script, `__result___1`, "
+      "`__result___2`, ..., three underscores before the number)");
+  expect_said(
+      "a CTE or another step (not `__result__`, numbered as above) whose name an earlier "
+      "statement used already gets a suffix (`c:2`, `__insert_src__:2`)");
   const std::set<std::string> one = node_ids(analyse("postgres", "SELECT a FROM t"));
   EXPECT_TRUE(one.count("__result__.a"));
-  const std::set<std::string> several = node_ids(
-      analyse("postgres",
-              "SELECT a FROM t; WITH c AS (SELECT 1 AS x) SELECT x FROM c; "
-              "WITH c AS (SELECT 2 AS x) SELECT x FROM c; INSERT INTO z SELECT a FROM t; "
-              "INSERT INTO z SELECT b FROM u;"));
+  const std::set<std::string> several =
+      node_ids(analyse("postgres",
+                       "SELECT a FROM t; WITH c AS (SELECT 1 AS x) SELECT x FROM c; "
+                       "WITH c AS (SELECT 2 AS x) SELECT x FROM c; INSERT INTO z SELECT a FROM t; "
+                       "INSERT INTO z SELECT b FROM u;"));
   for (const char* id : {"__result___1.a", "__result___3.x", "c.x", "c:2.x", "__insert_src__.a",
                          "__insert_src__:2.b"}) {
     EXPECT_TRUE(several.count(id)) << id;
@@ -79,8 +81,9 @@ TEST_F(ReadmeStatements, StepNamesAreNumberedAsTheReadmeSays) {
 }
 
 TEST_F(ReadmeStatements, AutoPicksTheFirstDialectThatReadsTheText) {
-  expect_said("`select a from t` and `a || b` read as ClickHouse, PostgreSQL's `x::date` as "
-              "KingbaseES");
+  expect_said(
+      "`select a from t` and `a || b` read as ClickHouse, PostgreSQL's `x::date` as "
+      "KingbaseES");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"select a from t", "clickhouse"},
       {"select a || b from t", "clickhouse"},
@@ -92,17 +95,18 @@ TEST_F(ReadmeStatements, AutoPicksTheFirstDialectThatReadsTheText) {
 }
 
 TEST_F(ReadmeStatements, ProjectCommandsOnAnEmptyPathMakeAStore) {
-  expect_said("`project list` and `project export` on a `--db-path` that holds no store create an "
-              "empty one there; `project export` of a project the store does not hold writes "
-              "`[]` and exits 0.");
+  expect_said(
+      "`project list` and `project export` on a `--db-path` that holds no store create an "
+      "empty one there; `project export` of a project the store does not hold writes "
+      "`[]` and exits 0.");
   const std::filesystem::path listed = dir_.path() / "listed.kuzu";
   EXPECT_EQ(run_cli({"project", "list", "--db-path", listed.string()}, dir_.path()).code, 0);
   EXPECT_TRUE(std::filesystem::exists(listed));
   const std::filesystem::path exported = dir_.path() / "exported.kuzu";
   const std::filesystem::path out = dir_.path() / "out.json";
-  const testing::CliRun run = run_cli(
-      {"project", "export", "nosuch", "-o", out.string(), "--db-path", exported.string()},
-      dir_.path());
+  const testing::CliRun run =
+      run_cli({"project", "export", "nosuch", "-o", out.string(), "--db-path", exported.string()},
+              dir_.path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(exported));
   EXPECT_EQ(testing::read_text(out), "[]");
