@@ -88,12 +88,14 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
   if (string_body) {
     bool done = false;
+    const bool outer = context().columns_hide_routine_names;
     try {
       resolve_string_body(stmt, scope, header, done);
     } catch (const std::exception&) {
       // A string body that does not read is left to the parsed-body steps.
       done = false;
     }
+    context().columns_hide_routine_names = outer;
     if (done) return;
   }
 
@@ -126,7 +128,11 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   std::string sql_text = body_text(*stmt.expression());
   if (text::strip(sql_text).empty()) return;
   static const Regex line_comment("--[^\n]*");
-  sql_text = named_positions(line_comment.sub("", sql_text), header.params);
+  const std::string uncommented = line_comment.sub("", sql_text);
+  sql_text = named_positions(uncommented, header.params);
+  // A bare name is the column of the statement's table where one may hold it, unless the body
+  // named its parameters by position: those now stand bare for the parameters.
+  context().columns_hide_routine_names = sql_text == uncommented;
   std::string grammar = strategy().grammar();
   if (sqlkit::DialectRegistry::instance().get(grammar) == nullptr) grammar = "postgres";
   sqlkit::ParseResult parsed = sqlkit::parse(sql_text, grammar);

@@ -200,32 +200,27 @@ std::vector<Form> forms() {
 
 // Rows that do not hold yet.
 const std::vector<std::string> kKnownFailures = {
-    // A quoted name loses its reading.
-    "*/quoted/*",
-    "*/quoted_decl/*",
-    // Cursors, DO blocks and functions of one script share their local names.
-    "cursor_*/first/*",
-    "cursor_*/after_*",
+    // A loop over a declared cursor: routines that reuse the cursor's name share it, and the
+    // record's fields are lost in other spellings and in a handler.
+    "cursor_for_loop/first/*",
+    "cursor_for_loop/after_*",
+    "cursor_for_loop/alone/mixed/*",
+    "cursor_for_loop/alone/quoted/*",
+    "cursor_for_loop/alone/plain/bare/semi/handler",
+    // DO blocks of one script share their variables.
     "do_block/first/*",
     "do_block/after_*",
-    "function_in_insert*/first/*",
-    "function_in_insert*/after_*",
+    // A parameter spelled in another case or quoted does not reach RETURN.
     "function_in_insert*/alone/mixed/*",
-    "cursor_for_loop/alone/mixed/*",
-    "cursor_for_loop/alone/plain/bare/semi/handler",
-    // The body cutter takes a MERGE's WHEN ... THEN for a branch.
-    "merge_*",
-    // An OUT parameter's value does not reach the caller.
-    "out_parameter_call/*",
-    "out_parameter_function/*",
+    "function_in_insert*/alone/quoted*",
+    "function_in_insert*/after_one/mixed/*",
+    "function_in_insert*/after_two/quoted/*",
+    // A named argument for a quoted parameter.
+    "out_parameter_named_call/*/quoted/*",
     // A field filled alone is read as a table's column.
     "record_fields_one_by_one/*",
-    // The query's columns are read as variables.
-    "scalar_subquery/*",
-    // NEW.a assigned to a variable loses its table.
-    "trigger_new_through_variable/*",
-    // A parameter or output column named like a column of the table hides the column.
-    "sql_function_*",
+    // An output column named like a column of the table hides the column.
+    "sql_function_returns_table_named_like_column/*",
 };
 
 TEST(RoutineFlowTable, Plpgsql) { run_table(kPlpgsql, forms(), kKnownFailures); }
