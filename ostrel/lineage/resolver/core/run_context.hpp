@@ -37,9 +37,6 @@ struct ResolutionContext {
   // The routine whose body is being read now; empty at the script's own level. What a body
   // declares is that routine's.
   std::string routine_body{};
-  // A LANGUAGE sql body is being read: a bare name a table of its statement may hold is that
-  // column, not the routine's parameter or output column of the same name.
-  bool columns_hide_routine_names = false;
   // The top-level statement being visited and the facts the parser handed with it; null
   // between statements.
   const sqlkit::Expr* statement = nullptr;

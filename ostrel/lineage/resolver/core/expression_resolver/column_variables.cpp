@@ -89,8 +89,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
     if (prefix_missing && !prefixed && is_plain_variable(*node)) return false;
     if (!unqualified || !is_plain_variable(*node)) return true;
     if (!column_wins) {
-      column_wins = (context_.columns_hide_routine_names && scope.has_physical_table()) ||
-                    detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_);
+      column_wins = detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_);
     }
     return !*column_wins;
   };

@@ -4,11 +4,13 @@
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/errors.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/dialects/registry.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
@@ -88,14 +90,12 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
   if (string_body) {
     bool done = false;
-    const bool outer = context().columns_hide_routine_names;
     try {
       resolve_string_body(stmt, scope, header, done);
     } catch (const std::exception&) {
       // A string body that does not read is left to the parsed-body steps.
       done = false;
     }
-    context().columns_hide_routine_names = outer;
     if (done) return;
   }
 
@@ -128,11 +128,7 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   std::string sql_text = body_text(*stmt.expression());
   if (text::strip(sql_text).empty()) return;
   static const Regex line_comment("--[^\n]*");
-  const std::string uncommented = line_comment.sub("", sql_text);
-  sql_text = named_positions(uncommented, header.params);
-  // A bare name is the column of the statement's table where one may hold it, unless the body
-  // named its parameters by position: those now stand bare for the parameters.
-  context().columns_hide_routine_names = sql_text == uncommented;
+  sql_text = named_positions(line_comment.sub("", sql_text), header.params);
   std::string grammar = strategy().grammar();
   if (sqlkit::DialectRegistry::instance().get(grammar) == nullptr) grammar = "postgres";
   sqlkit::ParseResult parsed = sqlkit::parse(sql_text, grammar);
@@ -202,6 +198,8 @@ void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
 // those inside IF and WHILE blocks too, and the other statements through the dispatcher.
 void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope,
                                                const RoutineHeader& header) {
+  // Blocks nest by recursion: one too deep for the stack is lost, not the run.
+  if (sqlkit::stack_nearly_full()) throw InternalError("blocks nested too deep for the stack");
   const std::string& proc_fqn = header.proc_fqn;
   if (stmt.is(exp::Select)) {
     if (header.language == "SQL") {

@@ -1,5 +1,6 @@
 // Assignments (target := expression) anywhere in a statement, and the edges of a value into a
 // variable that declaration defaults share.
+#include <algorithm>
 #include <set>
 
 #include "ostrel/lineage/parser/dialects/postgresql/style/body_run.hpp"
@@ -89,6 +90,11 @@ std::string query_table(const sqlkit::Expr& query, const std::string& qualifier)
 
 }  // namespace
 
+bool BodyRun::is_loop_record(const std::string& name) const {
+  return std::any_of(record_loops_.begin(), record_loops_.end(),
+                     [&](const RecordLoop& loop) { return loop.loop_var == name; });
+}
+
 // In a query, a bare name is the routine's variable where it declares one, else a column of the
 // query's table.
 std::string BodyRun::query_column_source(const sqlkit::Expr& query, const sqlkit::Expr& column,
@@ -104,7 +110,8 @@ std::string BodyRun::query_column_source(const sqlkit::Expr& query, const sqlkit
 // its table) is that table's column.
 std::string BodyRun::column_source(const sqlkit::Expr& column, const std::string& name) {
   const std::string table = text::lower(column.text(key::table));
-  if (table.empty() || known_names().count(table)) return address_of(proc_fqn_, name);
+  if (table.empty() || known_names().count(table) || is_loop_record(table))
+    return address_of(proc_fqn_, name);
   const std::string schema = text::lower(column.text(key::db));
   return (schema.empty() ? table : schema + "." + table) + "." + name;
 }

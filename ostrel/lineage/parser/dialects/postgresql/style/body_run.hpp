@@ -61,6 +61,7 @@ class BodyRun {
   // expression sqlkit cannot read gives a literal edge of its text when `literal_on_error`.
   void value_edges(const std::string& target, const std::string& expression, bool literal_on_error);
   std::string column_source(const sqlkit::Expr& column, const std::string& name);
+  bool is_loop_record(const std::string& name) const;
   void out_parameter_edges(const std::string& callee, const std::string& target);
   std::string query_column_source(const sqlkit::Expr& query, const sqlkit::Expr& column,
                                   const std::string& name);

@@ -368,8 +368,16 @@ std::string process_pg_procedures(std::string_view sql,
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   script.created_tables = read_created_tables(sql);
-  std::vector<Edit> edits;
+  // Each DO block after the first, in the script's order, has names of its own.
+  std::map<long, std::string> do_block_names;
+  for (const RoutineHeader& header : records) {
+    if (header.name == "__do_block__") do_block_names.emplace(header.start, header.name);
+  }
   int do_blocks = 0;
+  for (auto& [start, name] : do_block_names) {
+    if (++do_blocks > 1) name = "__do_block_" + std::to_string(do_blocks) + "__";
+  }
+  std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
     const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
                           extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
@@ -406,10 +414,9 @@ std::string process_pg_procedures(std::string_view sql,
       }
       std::vector<std::string> statements;
       std::vector<protocol::StatementFacts> statement_facts;
-      // Each DO block after the first has names of its own.
-      const std::string routine_name = header.name == "__do_block__" && ++do_blocks > 1
-                                           ? "__do_block_" + std::to_string(do_blocks) + "__"
-                                           : header.name;
+      const auto do_block = do_block_names.find(header.start);
+      const std::string routine_name =
+          do_block != do_block_names.end() ? do_block->second : header.name;
       if (!sql_language && !is_blank(header.body_text)) {
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
