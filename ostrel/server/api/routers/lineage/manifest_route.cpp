@@ -113,6 +113,8 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
   require_direction(q.direction);
   try {
     return gather(q, sources);
+  } catch (const StoreHeldElsewhere&) {
+    throw;
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed: {}", error.what());
