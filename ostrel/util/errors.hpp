@@ -48,13 +48,6 @@ class IoError : public Error {
   using Error::Error;
 };
 
-// A store file that another process holds open (its lock is taken): nothing is wrong with the
-// request, it may be tried again once that process lets go.
-class StoreHeldElsewhere : public Error {
- public:
-  using Error::Error;
-};
-
 // Where a failed field sits: object keys and list indices from the record down. Kept apart from
 // the dotted path because keys may themselves hold dots ("mydb.public.orders").
 using FieldLocation = std::vector<std::variant<std::string, std::size_t>>;

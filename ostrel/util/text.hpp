@@ -29,12 +29,6 @@ std::size_t code_point_index(std::string_view s, std::size_t offset);
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 std::string casefold(std::string_view s);
-// NFKC case folding: compatibility forms (fullwidth letters, ligatures) and case folded in one
-// step, so names that read alike compare equal: compatibility_fold("Ｋ") == "k".
-std::string compatibility_fold(std::string_view s);
-// Whether a code point may continue an identifier as SQL reads one unquoted: ASCII letters,
-// digits, `_` and `$`, and beyond ASCII every letter, mark and digit (Unicode ID_Continue).
-bool continues_identifier(char32_t cp);
 // Whether lower(s) == s for certain without mapping it: ASCII text with no capital letter.
 bool is_lower_ascii(std::string_view s);
 // lower(s) as a view: `s` itself when it is lower-case ASCII, else the mapping kept in `scratch`.

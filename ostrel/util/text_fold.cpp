@@ -7,6 +7,7 @@
 
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_fold.hpp"
 
 namespace ostrel::text {
 

@@ -6,6 +6,7 @@
 
 #include "main/database.h"
 #include "ostrel/storage/kuzu_backend/handles.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::storage::kuzu {
 

@@ -7,6 +7,7 @@
 
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::storage {

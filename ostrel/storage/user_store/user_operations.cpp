@@ -7,6 +7,7 @@
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_fold.hpp"
 
 namespace ostrel::storage {
 namespace {

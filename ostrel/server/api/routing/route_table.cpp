@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ostrel/server/api/routing/http_error.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routing {
 namespace {

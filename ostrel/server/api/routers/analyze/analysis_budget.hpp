@@ -15,9 +15,9 @@ namespace ostrel::server::api::routers::analyze {
 // machine's physical memory.
 inline constexpr const char* ANALYSIS_BUDGET_VARIABLE = "OSTREL_ANALYZE_MEMORY_BUDGET_BYTES";
 // Peak memory of an analysis per byte of its request, reply included, as
-// bench/analysis_memory_bench measures it on a mixed script (its largest growth per byte,
-// rounded up).
-inline constexpr std::size_t EXPECTED_MEMORY_PER_REQUEST_BYTE = 200;
+// bench/analysis_memory_bench measures it on a mixed MySQL script: 221 bytes a byte at 250 KB,
+// 186 at 1 MB, 173 at 2.6 MB; the largest, rounded up.
+inline constexpr std::size_t EXPECTED_MEMORY_PER_REQUEST_BYTE = 230;
 inline std::size_t expected_memory(std::size_t request_bytes) {
   return request_bytes * EXPECTED_MEMORY_PER_REQUEST_BYTE;
 }

@@ -13,6 +13,7 @@
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/runtime/runtime.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::analyze {

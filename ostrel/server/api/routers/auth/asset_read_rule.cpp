@@ -4,6 +4,7 @@
 
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_fold.hpp"
 
 namespace ostrel::server::api::routers::auth {
 namespace {

@@ -9,6 +9,7 @@
 #include "ostrel/server/api/schemas/envelope.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {

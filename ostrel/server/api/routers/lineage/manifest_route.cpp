@@ -6,6 +6,7 @@
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {
