@@ -559,7 +559,9 @@ TEST_F(DataSourceRoutes, UploadsAtOnceShareOneByteAllowance) {
   // sending may see the connection end instead of the 413.
   const auto stored_upload = [&] {
     const auto res = c.Post("/api/v1/datasources/upload", auth(uploader), items);
-    if (res && res->status != 200) EXPECT_EQ(res->status, 413) << res->body;
+    if (res && res->status != 200) {
+      EXPECT_EQ(res->status, 413) << res->body;
+    }
     return res && res->status == 200;
   };
   int stored = 0;
