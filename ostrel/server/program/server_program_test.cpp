@@ -155,7 +155,7 @@ TEST_F(ServerProgram, HelpNamesTheEnvironmentAndStartsNothing) {
   EXPECT_EQ(output.rfind("usage: ostrel-server", 0), 0u) << output;
   for (const char* name : {"OSTREL_HOST", "OSTREL_PORT", "OSTREL_LOG_LEVEL", "OSTREL_DATA_DIR",
                            "OSTREL_STATIC_DIR", "OSTREL_ADMIN_PASSWORD", "OSTREL_SECRET_KEY",
-                           "OSTREL_ENCRYPTION_KEY", "OSTREL_ANALYZE_SQL_BUDGET_BYTES"}) {
+                           "OSTREL_ENCRYPTION_KEY", "OSTREL_ANALYZE_MEMORY_BUDGET_BYTES"}) {
     EXPECT_NE(output.find(std::string("\n  ") + name + " "), std::string::npos) << name;
   }
   EXPECT_EQ(output.find("启动服务"), std::string::npos);

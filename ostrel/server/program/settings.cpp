@@ -1,12 +1,12 @@
 #include "ostrel/server/program/settings.hpp"
 
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 
@@ -29,8 +29,8 @@ std::vector<Setting> server_settings() {
        "signs the login tokens (default: a random secret in .secret_key in the data directory)"},
       {storage::ENCRYPTION_KEY_SETTING,
        "Fernet key of the stored data-source passwords (default: .encryption_key)"},
-      {api::routers::analyze::SQL_BUDGET_VARIABLE,
-       "SQL bytes analysed at once (default: the machine's memory / 1024)"},
+      {api::routers::analyze::ANALYSIS_BUDGET_VARIABLE,
+       "memory analyses running at once are expected to hold (default: half the machine's memory)"},
       {api::routers::snapshots::SNAPSHOTS_PER_HOUR_VARIABLE,
        "manual metadata snapshots one user takes an hour (default " +
            std::to_string(DEFAULT_SNAPSHOTS_PER_HOUR) + ")"},
@@ -46,9 +46,9 @@ std::vector<Setting> server_settings() {
       {api::routing::CONNECTIONS_PER_ADDRESS_VARIABLE,
        "connections one client address holds at once (default " +
            std::to_string(DEFAULT_CONNECTIONS_PER_ADDRESS) + ")"},
-      {api::routers::datasources::ALLOW_SOCKET_SOURCES_VARIABLE,
+      {source_access::ALLOW_SOCKET_SOURCES_VARIABLE,
        "1 lets a data source's host be a unix socket (default: network hosts only)"},
-      {api::routers::datasources::SOURCE_NETWORKS_VARIABLE,
+      {source_access::SOURCE_NETWORKS_VARIABLE,
        "networks data sources may be on, as CIDRs such as 10.0.0.0/8,fd00::/8 (default: any)"},
       {"HOME", "the logs go to $HOME/.ostrel/logs"},
   };

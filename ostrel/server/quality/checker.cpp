@@ -1,11 +1,16 @@
 #include "ostrel/server/quality/checker.hpp"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "ostrel/server/quality/connection_url.hpp"
 #include "ostrel/server/quality/secret_mask.hpp"
+#include "ostrel/server/quality/source_of_asset.hpp"
+#include "ostrel/server/source_access/connection_checks.hpp"
+#include "ostrel/server/source_access/connection_failures.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyfloat.hpp"
@@ -64,6 +69,31 @@ std::vector<std::string> column_names(ProbeSession& conn, const std::string& tab
 // Masks the password wherever a client's message might have echoed it.
 std::string without(const std::string& message, const std::optional<std::string>& secret) {
   return secret ? mask_secret(message, *secret) : message;
+}
+
+// A failure told by its class alone, never by what the peer or its client library said.
+class ConnectionFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The client of the source's engine, connected; a failure to connect says only what failed.
+ProbeClient opened(const catalog::DataSource& ds, const std::optional<std::string>& password,
+                   const ProbeTimeouts& timeouts) {
+  try {
+    return open_probe_client(ds, password, timeouts);
+  } catch (const std::exception& error) {
+    switch (source_access::engine_family(catalog::to_string(ds.type))) {
+      case source_access::EngineFamily::LIBPQ:
+        throw ConnectionFailed(source_access::postgres_failure(error.what()));
+      case source_access::EngineFamily::MYSQL:
+        throw ConnectionFailed(source_access::mysql_failure(error.what()));
+      case source_access::EngineFamily::CLICKHOUSE:
+      case source_access::EngineFamily::OTHER:
+        throw;
+    }
+    throw;
+  }
 }
 
 void fail(Json& result, const std::string& error) {
@@ -159,15 +189,9 @@ Json QualityChecker::run(const Json& policy) const {
       fail(result, "unsupported datasource type");
       return result;
     }
-    std::vector<std::string> parts;
-    for (std::size_t start = 0;;) {
-      const std::size_t dot = asset_fqn.find('.', start);
-      parts.push_back(asset_fqn.substr(start, dot - start));
-      if (dot == std::string::npos) break;
-      start = dot + 1;
-    }
-    const std::string schema = parts.size() >= 2 ? parts[1] : "";
-    const std::string table_name = parts.size() >= 3 ? parts[2] : "";
+    const AssetPlace place = place_of(asset_fqn);
+    const std::string& schema = place.schema;
+    const std::string& table_name = place.table;
     if (table_name.empty()) {
       fail(result, "cannot determine table name from FQN");
       return result;
@@ -176,8 +200,19 @@ Json QualityChecker::run(const Json& policy) const {
       throw WrongType(std::string("argument of type '") +
                       (rules.is_null() ? "NoneType" : rules.type_name()) + "' is not iterable");
     }
-    {
-      ProbeClient client = open_probe_client(ds, password, timeouts_);
+    const std::string type(catalog::to_string(ds.type));
+    if (auto refusal =
+            source_access::connection_fields_refusal({.type = type,
+                                                      .host = ds.host,
+                                                      .database = ds.database,
+                                                      .username = ds.username.value_or(""),
+                                                      .password = password.value_or(""),
+                                                      .params = ds.connection_params})) {
+      fail(result, *refusal);
+      return result;
+    }
+    try {
+      ProbeClient client = opened(ds, password, timeouts_);
       ProbeSession conn{client.engine, *client.connection};
       const std::string table =
           quote_identifier(conn.engine, schema) + "." + quote_identifier(conn.engine, table_name);
@@ -191,6 +226,13 @@ Json QualityChecker::run(const Json& policy) const {
       if (rules.contains("uniqueness")) result["uniqueness"] = check_uniqueness(conn, table);
       result["accuracy"] = 100.0;
       result["validity"] = 100.0;
+    } catch (const ConnectionFailed&) {
+      throw;
+    } catch (const std::exception& error) {
+      // What a server answered is its own text: only its class is told. A local file's engine
+      // (SQLite) and an engine without a client say what they say.
+      if (source_access::engine_family(type) == source_access::EngineFamily::OTHER) throw;
+      throw ConnectionFailed(source_access::query_failure(error.what()));
     }
     const int score = score_of(result, rules);
     result["score"] = score;

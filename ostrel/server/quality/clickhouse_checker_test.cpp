@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "ostrel/server/quality/checker.hpp"
+#include "ostrel/server/testing/peers.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -28,17 +29,7 @@ using ::testing::Not;
 
 const fs::path SERVER = "/usr/sbin/clickhouse-server";
 
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using server::testing::free_port;
 
 class ClickHouseCheckerTest : public ::testing::Test {
  protected:
@@ -112,6 +103,8 @@ class ClickHouseCheckerTest : public ::testing::Test {
     ds.port = port;
     ds.database = "shop";
     ds.username = "probe";
+    // The test server speaks plain HTTP, which the source must choose.
+    ds.connection_params = {{"protocol", "http"}};
     return QualityChecker("shop.shop." + table, ds, password,
                           {.connect_seconds = 5, .query_seconds = 10})
         .run({{"id", "p1"},

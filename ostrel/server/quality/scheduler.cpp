@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/server/quality/checker.hpp"
+#include "ostrel/server/quality/source_of_asset.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::quality {
@@ -41,20 +42,6 @@ std::vector<AssetPtr> table_like_assets(const storage::AssetStore& store) {
   });
   if (assets.size() > ASSETS_PER_POLICY) assets.resize(ASSETS_PER_POLICY);
   return assets;
-}
-
-std::string database_of(const std::string& fqn) {
-  const std::size_t dot = fqn.find('.');
-  return dot == std::string::npos ? std::string() : fqn.substr(0, dot);
-}
-
-// Of all registered sources, the newest whose database is exactly `database`.
-std::optional<catalog::DataSource> datasource_for(const storage::DataSourceStore& store,
-                                                  const std::string& database) {
-  for (catalog::DataSource& ds : store.list_datasources({.search = database, .limit = -1})) {
-    if (ds.database == database) return std::move(ds);
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -162,10 +149,14 @@ void QualityScheduler::run_checks() {
       const std::string& fqn = asset->fqn;
       try {
         if (!prefix.empty() && !fqn.starts_with(prefix)) continue;
-        const std::string database = database_of(fqn);
-        if (database.empty()) continue;
-        std::optional<catalog::DataSource> ds = datasource_for(datasources, database);
-        if (!ds) continue;
+        const std::string database = place_of(fqn).database;
+        if (database.empty() || database == fqn) continue;
+        SourceChoice choice = source_of_database(datasources, database);
+        if (!choice.source) {
+          log->debug("[scheduler] no check of {}: {}", fqn, choice.refusal);
+          continue;
+        }
+        std::optional<catalog::DataSource>& ds = choice.source;
         std::optional<std::string> password;
         if (auto found = datasources.get_datasource_with_decrypted_password(ds->id)) {
           password = std::move(found->second);

@@ -40,11 +40,6 @@ class SchedulerTest : public ::testing::Test {
             "CREATE TABLE orders (id INTEGER, amount REAL); INSERT INTO orders VALUES (1, 2.0);"
             "CREATE TABLE customers (id INTEGER, name TEXT);"
             "CREATE VIEW v_orders AS SELECT id FROM orders;");
-    // The older source of the same database is of a kind the checker cannot reach.
-    datasources_.create_datasource({.datasource_id = "old",
-                                    .name = "old",
-                                    .datasource_type = DataSourceType::TSQL,
-                                    .database = shop_.string()});
     datasources_.create_datasource({.datasource_id = "new",
                                     .name = "new",
                                     .datasource_type = DataSourceType::SQLITE,
@@ -170,6 +165,21 @@ TEST_F(SchedulerTest, AnAssetThatFailsIsLoggedAndThePassGoesOn) {
   EXPECT_EQ(occurrences(log.text(), "debug [scheduler] check failed for broken.main.t: "), 1);
   EXPECT_EQ(occurrences(log.text(), "policy=hourly checked 1 assets"), 1);
   EXPECT_EQ(results(), 1);
+}
+
+// Two sources of one database name: the asset cannot say which it is of, so neither one's host
+// and credentials measure it.
+TEST_F(SchedulerTest, AnAssetOfADatabaseTwoSourcesHoldIsNotChecked) {
+  policies_.create_policy({{"name", "hourly"}, {"schedule", "hourly"}});
+  asset(shop("main.orders"), AssetType::TABLE);
+  datasources_.create_datasource({.datasource_id = "twin",
+                                  .name = "twin",
+                                  .datasource_type = DataSourceType::SQLITE,
+                                  .database = shop_.string()});
+  const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::DEBUG);
+  QualityScheduler(3600, sources()).run_checks();
+  EXPECT_EQ(occurrences(log.text(), "More than one data source holds database"), 1) << log.text();
+  EXPECT_EQ(results(), 0);
 }
 
 TEST(ScheduleTest, OnlyKnownNamesChangeTheHour) {

@@ -20,6 +20,7 @@
 
 #include "ostrel/server/quality/checker.hpp"
 #include "ostrel/server/quality/log_capture.hpp"
+#include "ostrel/server/testing/peers.hpp"
 
 extern "C" soci::backend_factory const* factory_postgresql();
 extern "C" soci::backend_factory const* factory_mysql();
@@ -34,17 +35,7 @@ using ::testing::Not;
 constexpr const char* PASSWORD = "s3cr3t'pw x";
 const Json ORDERS_RULES = {{"completeness", true}, {"freshness_hours", 24}, {"uniqueness", true}};
 
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using server::testing::free_port;
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -172,16 +163,19 @@ TEST_F(PostgresCheckerTest, MissingStampColumnsLeaveTheSessionWorking) {
 
 TEST_F(PostgresCheckerTest, RefusedConnectionsSayWhyWithoutThePassword) {
   const log_testing::LogCapture log("ostrel.quality", logging_config::Level::WARNING);
-  expect_refused(check("postgres.public.orders", postgres(), "wrong"),
-                 "password authentication failed");
+  // The failure's class, never the server's text.
+  expect_refused(check("postgres.public.orders", postgres(), "wrong"), "Authentication failed");
   catalog::DataSource closed = postgres();
   closed.port = free_port();
-  expect_refused(check("postgres.public.orders", closed, PASSWORD), "Connection refused");
-  // Every field is one quoted value: none of them adds or replaces a parameter.
+  expect_refused(check("postgres.public.orders", closed, PASSWORD),
+                 "Could not connect to the server");
+  // Every field is one quoted value: none of them adds or replaces a parameter (a host or port
+  // taken from them would fail to connect instead).
   expect_refused(check("postgres.public.orders", postgres("postgres", "x host=evil"), PASSWORD),
-                 "\"x host=evil\"");
+                 "Authentication failed");
   expect_refused(check("postgres.public.orders", postgres("db?x=1 port=1"), PASSWORD),
-                 "\"db?x=1 port=1\"");
+                 "Database not found");
+  expect_refused(check("postgres.public.missing", postgres(), PASSWORD), "Table not found");
   EXPECT_THAT(log.text(), HasSubstr("warning [checker] check failed for postgres.public.orders: "));
   EXPECT_THAT(log.text(), Not(HasSubstr("s3cr3t")));
 }
@@ -273,11 +267,13 @@ TEST_F(MariaDbCheckerTest, MissingStampColumnsLeaveTheSessionWorking) {
 
 TEST_F(MariaDbCheckerTest, RefusedConnectionsSayWhyWithoutThePassword) {
   const log_testing::LogCapture log("ostrel.quality", logging_config::Level::WARNING);
-  expect_refused(check("shop.shop.orders", mariadb(), "wrong"), "Access denied");
+  expect_refused(check("shop.shop.orders", mariadb(), "wrong"), "Authentication failed");
   catalog::DataSource closed = mariadb();
   closed.port = free_port();
-  expect_refused(check("shop.shop.orders", closed, PASSWORD), "Can't connect");
-  expect_refused(check("shop.shop.orders", mariadb("x host=evil"), PASSWORD), "'x host=evil'");
+  expect_refused(check("shop.shop.orders", closed, PASSWORD), "Could not connect to the server");
+  expect_refused(check("shop.shop.orders", mariadb("x host=evil"), PASSWORD),
+                 "Authentication failed");
+  expect_refused(check("shop.shop.missing", mariadb(), PASSWORD), "Table not found");
   EXPECT_THAT(log.text(), HasSubstr("warning [checker] check failed for shop.shop.orders: "));
   EXPECT_THAT(log.text(), Not(HasSubstr("s3cr3t")));
 }

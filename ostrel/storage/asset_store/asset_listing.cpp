@@ -40,6 +40,21 @@ std::vector<std::string> AssetStore::get_columns_for_table(std::string_view tabl
   return out;
 }
 
+std::vector<AssetOutline> AssetStore::asset_outlines() const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db,
+                          "SELECT a.fqn, a.type, t.ddl FROM assets a "
+                          "LEFT JOIN table_assets t ON t.asset_id = a.id WHERE a.type != 'column'");
+  std::vector<AssetOutline> out;
+  while (query.executeStep()) {
+    AssetOutline outline{.fqn = query.getColumn(0).getString(),
+                         .type = catalog::asset_type_from_string(query.getColumn(1).getString())};
+    if (!query.getColumn(2).isNull()) outline.definition = query.getColumn(2).getString();
+    out.push_back(std::move(outline));
+  }
+  return out;
+}
+
 std::vector<AssetPtr> AssetStore::list_assets(const AssetQuery& query) const {
   std::string sql = "SELECT * FROM assets WHERE 1=1";
   std::vector<std::string> values;

@@ -61,6 +61,13 @@ struct AssetGrant {
   bool is_deny = false;
 };
 
+// An asset but for its curated values: what names it and what its definition reads.
+struct AssetOutline {
+  std::string fqn;
+  catalog::AssetType type = catalog::AssetType::TABLE;
+  std::optional<std::string> definition{};  // a table's or view's DDL
+};
+
 struct AssetUpsertOptions {
   // A harvest's write: a record without an owner, description, tags or custom properties leaves
   // the stored asset's as they are (users curated them; the source has none).
@@ -120,6 +127,8 @@ class AssetStore {
                                           const UpsertFailure& on_failure);
   // Newest first.
   std::vector<AssetPtr> list_assets(const AssetQuery& query = {}) const;
+  // Every asset but the columns, in no order.
+  std::vector<AssetOutline> asset_outlines() const;
   // The fqns of the column assets whose table is `table_fqn`, in fqn order.
   std::vector<std::string> get_columns_for_table(std::string_view table_fqn) const;
 

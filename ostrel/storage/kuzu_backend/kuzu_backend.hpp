@@ -52,6 +52,8 @@ class KuzuBackend : public StorageBackend {
                   std::string_view datasource_id);
   std::optional<lineage::LineageGraph> get_graph(std::string_view analysis_id) override;
   std::vector<AnalysisSummary> list_analyses(std::string_view project_id) override;
+  // Takes a saved analysis out again, its nodes and edges with it; nothing when there is none.
+  void remove_analysis(std::string_view analysis_id);
 
   std::vector<lineage::LineageNode> get_upstream(std::string_view fqn, std::string_view project_id,
                                                  int depth) override;

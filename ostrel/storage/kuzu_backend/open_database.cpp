@@ -2,9 +2,11 @@
 // exception it catches says why (a lock another process holds, a file that is no database).
 // The database made here is what the C API's own open makes, so the C API takes it over.
 #include <algorithm>
+#include <string_view>
 
 #include "main/database.h"
 #include "ostrel/storage/kuzu_backend/handles.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::storage::kuzu {
 
@@ -22,6 +24,11 @@ Database::Database(const std::filesystem::path& path, std::uint64_t buffer_pool_
   try {
     db_._database = new ::kuzu::main::Database(path.string(), config);
   } catch (const std::exception& error) {
+    // Another process (a second server on the same data directory) has the file open.
+    if (std::string_view(error.what()).find("Could not set lock on file") !=
+        std::string_view::npos) {
+      throw StoreHeldElsewhere(error.what());
+    }
     throw KuzuError(error.what());
   }
 }

@@ -3,6 +3,7 @@
 
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/row_values.hpp"
+#include "ostrel/storage/kuzu_backend/unfinished_saves.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/time.hpp"
@@ -21,6 +22,10 @@ constexpr std::size_t SQL_PREVIEW_LENGTH = 100;
 constexpr std::uint64_t POOL_BYTES_PER_LOADED_ROW = 4096;
 
 }  // namespace
+
+void KuzuBackend::remove_analysis(std::string_view analysis_id) {
+  kuzu::remove_save(*_conn, std::string(analysis_id));
+}
 
 std::optional<LineageGraph> KuzuBackend::get_graph(std::string_view analysis_id) {
   const std::string aid(analysis_id);

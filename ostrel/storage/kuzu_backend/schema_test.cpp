@@ -7,6 +7,7 @@
 
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::storage {
@@ -129,6 +130,8 @@ TEST(KuzuErrors, OpenErrorsKeepTheDatabasesReason) {
   const auto open_error = [](const std::string& path) {
     try {
       KuzuBackend store(path);
+    } catch (const StoreHeldElsewhere& error) {
+      return "held elsewhere: " + std::string(error.what());
     } catch (const kuzu::KuzuError& error) {
       return std::string(error.what());
     }
@@ -140,7 +143,7 @@ TEST(KuzuErrors, OpenErrorsKeepTheDatabasesReason) {
     std::string path;
     std::string reason;
   } cases[] = {
-      {db, "Could not set lock on file : " + db},
+      {db, "held elsewhere: IO exception: Could not set lock on file : " + db},
       {not_a_database, "The file is not a valid Kuzu database file"},
       {tmp.path().string(), "Database path cannot be a directory"},
   };

@@ -29,6 +29,11 @@ void remove_unfinished_save(Connection& connection, const std::string& analysis_
   if (found.empty()) remove_rows_of(connection, analysis_id);
 }
 
+void remove_save(Connection& connection, const std::string& analysis_id) {
+  connection.execute("MATCH (a:Analysis {id: $id}) DETACH DELETE a", {{"id", analysis_id}});
+  remove_rows_of(connection, analysis_id);
+}
+
 void remove_unfinished_saves(Connection& connection) {
   // Every finished save stored as many nodes as its Analysis counts: equal totals, the usual
   // case, spare the scan of every node's analysis id.

@@ -10,6 +10,9 @@ namespace ostrel::storage::kuzu {
 // Removes the rows of `analysis_id` unless its Analysis node exists.
 void remove_unfinished_save(Connection& connection, const std::string& analysis_id);
 
+// Removes an analysis, finished or not, with its rows.
+void remove_save(Connection& connection, const std::string& analysis_id);
+
 // Removes the rows of every unfinished save. Only safe while no save runs on the database.
 void remove_unfinished_saves(Connection& connection);
 

@@ -7,6 +7,7 @@
 #include "ostrel/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_fold.hpp"
 
 namespace ostrel::storage {
 namespace {
@@ -51,12 +52,15 @@ std::optional<catalog::User> UserStore::get_user_by_username(std::string_view us
 
 std::optional<catalog::User> UserStore::get_user_by_username_in_any_case(
     std::string_view username) const {
-  // Full case folding, which SQLite's lower() lacks; accounts are few.
-  const std::string wanted = text::lower(username);
+  // Case and compatibility forms folded (a fullwidth "Ｋ" is "k"), which SQLite's lower() cannot
+  // do; accounts are few.
+  const std::string wanted = text::compatibility_fold(username);
   SQLite::Database db = get_connection();
   SQLite::Statement query(db, "SELECT * FROM users ORDER BY created_at");
   while (query.executeStep()) {
-    if (text::lower(query.getColumn("username").getString()) == wanted) return row_to_user(query);
+    if (text::compatibility_fold(query.getColumn("username").getString()) == wanted) {
+      return row_to_user(query);
+    }
   }
   return std::nullopt;
 }

@@ -36,7 +36,9 @@ void App::handle(const httplib::Request& req, httplib::Response& res,
                  const httplib::ContentReader* body) const {
   answer(req, res, [this, body](const httplib::Request& request, httplib::Response& response) {
     routes.dispatch(request, response, body);
-    hide_unreadable_assets(request, response);
+    const routing::TableRoute* route = routes.find(request.method, request.path);
+    hide_unreadable_assets(request, response,
+                           route != nullptr ? route->info.answer_as_missing : routing::Handler());
   });
 }
 

@@ -20,7 +20,8 @@ std::optional<server::auth::models::UserInDB> signed_in_caller(const httplib::Re
 
 }  // namespace
 
-void hide_unreadable_assets(const httplib::Request& req, httplib::Response& res) {
+void hide_unreadable_assets(const httplib::Request& req, httplib::Response& res,
+                            const routing::Handler& answer_as_missing) {
   if (res.body.empty() || !res.get_header_value("Content-Type").starts_with("application/json")) {
     return;
   }
@@ -32,6 +33,10 @@ void hide_unreadable_assets(const httplib::Request& req, httplib::Response& res)
   if (reply.is_discarded()) return;
   if (!rule.prune(reply)) {
     routing::send_json(res, reply, res.status == -1 ? 200 : res.status);
+    return;
+  }
+  if (answer_as_missing) {
+    answer_as_missing(req, res);
     return;
   }
   if (reply.is_object() && reply.contains("success") && reply.contains("code")) {

@@ -36,7 +36,7 @@ void add_server_hooks(Lifespan& lifespan) {
   // Pipeline runs and data-source syncs still going finish before the stores go away.
   lifespan.add({.name = "ingestion tasks",
                 .start = [] {},
-                .stop = [] { routers::ingestion_support::wait_for_background_tasks(); }});
+                .stop = [] { routers::ingestion_support::stop_background_tasks(); }});
 }
 
 }  // namespace ostrel::server::api::main

@@ -1,8 +1,13 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
 #include "ostrel/server/api/routers/dialects.hpp"
 #include "ostrel/server/api/routers/test_server.hpp"
+#include "ostrel/server/api/routing/route_table.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
 
@@ -201,6 +206,40 @@ TEST_F(DialectAndProjectRoutes, SavedStoresAnswerOnlySignedInCallersAndReadingCr
   auto open = post_json("/api/analyze", {{"sql", "SELECT a FROM t"}, {"dialect", "mysql"}});
   ASSERT_TRUE(open);
   EXPECT_EQ(open->status, 200);
+}
+
+// A store that another process holds (a second server on the data directory) answers 503 with
+// why, on every route that reads it, and the routes answer again once it is let go.
+TEST_F(DialectAndProjectRoutes, AStoreAnotherProcessHoldsAnswers503) {
+  const std::string store = data_path("held.kuzu").string();
+  { storage::KuzuBackend(store).save_graph(storage::testing::chain("g", {"t.x", "u.x"}), "p"); }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    storage::KuzuBackend held(store);
+    const char byte = 1;
+    (void)!write(ready[1], &byte, 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  for (const std::string& path :
+       {"/api/projects?db_path=" + store, "/api/projects/p/analyses?db_path=" + store,
+        "/api/projects/p/lineage?fqn=t.x&db_path=" + store,
+        "/api/analyze/analysis/g?db_path=" + store}) {
+    const auto res = get(path, true);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 503) << path << " " << res->body;
+    EXPECT_EQ(body(res)["detail"], std::string(routing::STORE_HELD_ELSEWHERE)) << path;
+    EXPECT_TRUE(res->has_header("Retry-After")) << path;
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(get("/api/projects?db_path=" + store, true)->status, 200);
 }
 
 }  // namespace

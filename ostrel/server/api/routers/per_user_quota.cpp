@@ -1,5 +1,6 @@
 #include "ostrel/server/api/routers/per_user_quota.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -24,17 +25,33 @@ std::size_t PerUserAllowance::counted(std::deque<Spent>& spent, Clock::time_poin
   return total;
 }
 
+void PerUserAllowance::set_units(std::size_t units) {
+  const std::lock_guard lock(mutex_);
+  units_ = units;
+}
+
 std::size_t PerUserAllowance::remaining(std::string_view user_id, Clock::time_point now) {
   const std::lock_guard lock(mutex_);
   const std::size_t used = counted(spent_[std::string(user_id)], now);
   return used >= units_ ? 0 : units_ - used;
 }
 
-void PerUserAllowance::spend(std::string_view user_id, std::size_t units, Clock::time_point now) {
+std::optional<PerUserAllowance::Reservation> PerUserAllowance::reserve(std::string_view user_id,
+                                                                       std::size_t units,
+                                                                       Clock::time_point now) {
   const std::lock_guard lock(mutex_);
   std::deque<Spent>& spent = spent_[std::string(user_id)];
-  counted(spent, now);
-  spent.push_back({.at = now, .units = units});
+  const std::size_t used = counted(spent, now);
+  if (used > units_ || units > units_ - used) return std::nullopt;
+  spent.push_back({.at = now, .units = units, .id = next_id_});
+  return Reservation{.user_id = std::string(user_id), .id = next_id_++, .units = units};
+}
+
+void PerUserAllowance::settle(const Reservation& reservation, std::size_t used) {
+  const std::lock_guard lock(mutex_);
+  for (Spent& entry : spent_[reservation.user_id]) {
+    if (entry.id == reservation.id) entry.units = std::min(entry.units, used);
+  }
 }
 
 std::size_t count_setting(const char* variable, std::size_t fallback) {

@@ -1,7 +1,9 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 
 #include <charconv>
+#include <variant>
 
+#include "ostrel/server/api/routers/object_members.hpp"
 #include "ostrel/server/api/routers/per_user_quota.hpp"
 
 namespace ostrel::server::api::routers {
@@ -150,6 +152,24 @@ Json read_json_body(const httplib::Request& req, BodyReading reading) {
   // Handlers and the JSON writer walk values recursively: a bound keeps them on the stack.
   if (nested_deeper_than(req.body, MAX_BODY_NESTING)) {
     throw body_error("JSON nested deeper than " + std::to_string(MAX_BODY_NESTING) + " levels");
+  }
+  if (auto oversized = first_object_over(req.body, MAX_OBJECT_MEMBERS)) {
+    std::string field;
+    for (const auto& step : oversized->location) {
+      if (!field.empty()) field += '.';
+      field += std::holds_alternative<std::string>(step)
+                   ? std::get<std::string>(step)
+                   : std::to_string(std::get<std::size_t>(step));
+    }
+    throw RequestValidationError(
+        ValidationError("body", {FieldError{.field = field,
+                                            .message = "Dictionary should have at most " +
+                                                       std::to_string(MAX_OBJECT_MEMBERS) +
+                                                       " items after validation, not " +
+                                                       std::to_string(oversized->members),
+                                            .type = "too_long",
+                                            .location = std::move(oversized->location)}}),
+        "body");
   }
   Json body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded()) throw body_error("JSON decode error");

@@ -4,6 +4,7 @@
 // errors into their replies.
 #include <httplib.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ class QueryReader {
   int page_limit(int fallback) {
     return integer_or("limit", fallback, std::pair{0, MAX_PAGE_SIZE});
   }
+  // "skip" of a list route: 0 or more.
+  int page_skip() { return integer_or("skip", 0, std::pair{0, INT32_MAX}); }
   void finish() const;
 
  private:

@@ -68,7 +68,9 @@ ssize_t BufferedSocketStream::read(char* ptr, size_t size) {
 ssize_t BufferedSocketStream::write(const char* ptr, size_t size) {
   for (;;) {
     if (!is_writable()) return -1;
-    const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    // Takes what the socket has room for and returns: a blocking send of a large reply would
+    // wait, past every timeout, for a client that stopped reading.
+    const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return sent;
   }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ostrel/server/api/routing/http_error.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routing {
 namespace {
@@ -180,6 +181,9 @@ void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res,
       send_http_error(res, error);
     } catch (const RequestValidationError& failure) {
       send_validation_error(res, failure);
+    } catch (const StoreHeldElsewhere&) {
+      send_http_error(res,
+                      HttpError(503, std::string(STORE_HELD_ELSEWHERE), {{"Retry-After", "5"}}));
     }
     return;
   }

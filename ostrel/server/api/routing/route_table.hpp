@@ -3,8 +3,9 @@
 // catch-all per method). The first route whose path and method both match handles a request; a
 // route that matches the path only answers 405; else the same path with or without its trailing
 // slash is tried and redirected to (307); else 404 {"detail": "Not Found"}. GET routes also take
-// HEAD. HttpError and RequestValidationError raised by a handler become their replies here;
-// every other exception leaves `dispatch` for the outer layers.
+// HEAD. HttpError and RequestValidationError raised by a handler become their replies here, and
+// a store that another process holds becomes 503; every other exception leaves `dispatch` for
+// the outer layers.
 #include <httplib.h>
 
 #include <string>
@@ -15,6 +16,10 @@
 #include "ostrel/server/api/routing/router.hpp"
 
 namespace ostrel::server::api::routing {
+
+inline constexpr std::string_view STORE_HELD_ELSEWHERE =
+    "The data store is held by another process (another server on this data directory?); try "
+    "again when it has stopped";
 
 struct TableRoute {
   std::vector<std::string> methods;  // empty: every method (a mounted application)

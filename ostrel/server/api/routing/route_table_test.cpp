@@ -66,6 +66,29 @@ class RouteTableServer : public ::testing::Test {
   std::thread thread_;
 };
 
+// A client that asks for a large reply and reads none of it is dropped once the write timeout
+// passes without progress: it holds neither the worker nor the reply.
+TEST(ReplySending, AClientThatStopsReadingIsDroppedAfterTheWriteTimeout) {
+  ApiHttpServer server;
+  server.set_write_timeout(1, 0);
+  const std::string large(64 << 20, 'x');
+  route_everything_to(server, [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(large, "text/plain");
+  });
+  const int port = server.bind_any("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+  server::testing::RawClient reader(port);
+  ASSERT_TRUE(reader.send("GET /big HTTP/1.1\r\nHost: a\r\n\r\n"));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const std::string got = reader.read_all(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(reader.closed_by_server());
+  EXPECT_LT(got.size(), large.size());
+  server.stop();
+  thread.join();
+}
+
 TEST(ConnectionsPerAddress, PastTheCapANewConnectionIsClosedUntilOneGoes) {
   const ostrel::test_support::ScopedEnv cap(CONNECTIONS_PER_ADDRESS_VARIABLE, "3");
   ApiHttpServer server;

@@ -37,6 +37,9 @@ struct RouteInfo {
   std::string too_large_detail = "Request Entity Too Large";
   // A path that begins with this text never matches the route.
   std::string excluded_prefix{};
+  // What the route answers when the asset it is asked about does not exist. A reply about an
+  // asset the caller may not read is replaced by it, so that the two answer alike.
+  Handler answer_as_missing{};
 };
 
 struct Route {

@@ -11,7 +11,7 @@ void get_recent_activity(const httplib::Request& req, httplib::Response& res) {
   governance::admit(req);
   QueryReader query(req);
   const int limit = query.page_limit(50);
-  const int skip = query.integer_or("skip", 0, std::pair{0, INT32_MAX});
+  const int skip = query.page_skip();
   const std::optional<std::string> asset_type = query.text("asset_type");
   const std::optional<std::string> asset_fqn = query.text("asset_fqn");
   query.finish();

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "ostrel/lineage/analysis/analysis.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
@@ -13,6 +13,7 @@
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/runtime/runtime.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -113,6 +114,8 @@ std::string get_analysis(const std::string& analysis_id,
     return text;
   } catch (const HttpError&) {
     throw;
+  } catch (const StoreHeldElsewhere&) {
+    throw;
   } catch (const std::exception& error) {
     throw HttpError(500, "Failed to retrieve analysis: " + without_paths(error.what()));
   }
@@ -144,18 +147,20 @@ std::string analyze(schemas::AnalyzeRequest req) {
 
 routing::Router router() {
   routing::Router out("/analyze", "analyze");
-  out.post("",
-           [](const httplib::Request& req, httplib::Response& res) {
-             // Counted before the body is decoded: decoding is the first copy of the SQL.
-             const auto admission = shared_sql_budget().admit(req.body.size(), SQL_BUDGET_WAIT);
-             if (!admission) {
-               throw HttpError(503, "The server is busy with other analyses; try again later",
-                               {{"Retry-After", std::to_string(SQL_BUDGET_RETRY_AFTER_SECONDS)}});
-             }
-             res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req, {.long_texts = true})),
-                             "application/json");
-           },
-           {.name = "analyze_sql", .max_body_bytes = routing::DEFAULT_MAX_BODY_BYTES});
+  out.post(
+      "",
+      [](const httplib::Request& req, httplib::Response& res) {
+        // Counted before the body is decoded: decoding is the first copy of the SQL.
+        const auto admission =
+            shared_analysis_budget().admit(expected_memory(req.body.size()), ANALYSIS_BUDGET_WAIT);
+        if (!admission) {
+          throw HttpError(503, "The server is busy with other analyses; try again later",
+                          {{"Retry-After", std::to_string(ANALYSIS_BUDGET_RETRY_AFTER_SECONDS)}});
+        }
+        res.set_content(analyze(read_body<schemas::AnalyzeRequest>(req, {.long_texts = true})),
+                        "application/json");
+      },
+      {.name = "analyze_sql", .max_body_bytes = routing::DEFAULT_MAX_BODY_BYTES});
   out.get("/analysis/{analysis_id}",
           [](const httplib::Request& req, httplib::Response& res) {
             // Saved analyses hold the SQL of whoever ran them.

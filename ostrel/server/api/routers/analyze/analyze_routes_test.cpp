@@ -101,6 +101,22 @@ TEST_F(AnalyzeRoutes, InlineSchemasAreBoundedInEntries) {
   EXPECT_EQ(body(refused)["detail"][0]["type"], "too_long") << refused->body.substr(0, 300);
   const auto taken = post_json("/api/analyze", request(most));
   EXPECT_EQ(taken->status, 200) << taken->body.substr(0, 300);
+  // Counted before the body is decoded, to the end of the object: the refusal names them all.
+  const auto huge = post_json("/api/analyze", request(300'000));
+  EXPECT_EQ(huge->status, 422);
+  const Json detail = body(huge)["detail"][0];
+  EXPECT_EQ(detail["type"], "too_long");
+  EXPECT_EQ(detail["loc"], Json::parse(R"(["body", "table_schemas"])"));
+  EXPECT_EQ(detail["msg"],
+            "Dictionary should have at most 10000 items after validation, not 300000");
+  // Any object of a body, at any depth.
+  Json deep = request(1);
+  Json& wide = deep["table_schemas"]["t0"]["columns"][0]["extra"];
+  for (int i = 0; i < 20'000; ++i) wide["k" + std::to_string(i)] = 0;
+  const Json deep_detail = body(post_json("/api/analyze", deep))["detail"][0];
+  EXPECT_EQ(deep_detail["loc"],
+            Json::parse(R"(["body", "table_schemas", "t0", "columns", 0, "extra"])"));
+  EXPECT_EQ(deep_detail["type"], "too_long");
 }
 
 TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {

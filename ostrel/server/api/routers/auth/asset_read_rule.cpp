@@ -4,6 +4,7 @@
 
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_fold.hpp"
 
 namespace ostrel::server::api::routers::auth {
 namespace {
@@ -22,7 +23,7 @@ bool under(std::string_view chain, std::string_view fqn) {
   return chain.size() > fqn.size() && chain.starts_with(fqn) && is_separator(chain[fqn.size()]);
 }
 
-// The parts of a lower-cased dotted name, quotes taken off: "a::s.t" -> a, s, t.
+// The parts of a folded dotted name, quotes taken off: "a::s.t" -> a, s, t.
 std::vector<std::string> parts_of(std::string_view name) {
   std::vector<std::string> parts;
   std::string part;
@@ -38,31 +39,99 @@ std::vector<std::string> parts_of(std::string_view name) {
   return parts;
 }
 
-// The dotted names of a lower-cased text, each as its parts: `join "HR"."Pay" p` gives hr.pay
-// and p.
-std::vector<std::vector<std::string>> names_in(std::string_view text) {
-  std::vector<std::vector<std::string>> names;
-  std::vector<std::string> parts;
-  std::string part;
-  const auto end_part = [&] {
-    if (!part.empty()) parts.push_back(std::move(part));
-    part.clear();
-  };
-  const auto end_name = [&] {
+// Gathers the dotted names of a text, each as its parts.
+class NameReader {
+ public:
+  void add_to_part(std::string_view bytes) { part_.append(bytes); }
+  void end_part() {
+    if (!part_.empty()) parts_.push_back(std::move(part_));
+    part_.clear();
+  }
+  void end_name() {
     end_part();
-    if (!parts.empty()) names.push_back(std::move(parts));
-    parts.clear();
-  };
-  for (char c : text) {
-    if (is_name_char(c)) {
-      part += c;
-    } else if (is_separator(c)) {
-      end_part();
-    } else if (!is_name_quote(c)) {
-      end_name();
+    if (!parts_.empty()) names_.push_back(std::move(parts_));
+    parts_.clear();
+  }
+  std::vector<std::vector<std::string>> take() {
+    end_name();
+    return std::move(names_);
+  }
+
+ private:
+  std::string part_;
+  std::vector<std::string> parts_;
+  std::vector<std::vector<std::string>> names_;
+};
+
+// The length of the identifier character at `at` (an ASCII one, or a whole code point that may
+// continue an identifier), or 0.
+std::size_t name_char_length(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return is_name_char(text[at]) ? 1 : 0;
+  std::size_t next = at;
+  const char32_t cp = text::decode(text, next);
+  return text::continues_identifier(cp) ? next - at : 0;
+}
+
+// The closing quote of a quoted name part opened at `open`, reading a doubled closer as one
+// character of the name; npos when the text ends first.
+std::size_t quote_end(std::string_view text, std::size_t open, std::string& content) {
+  const char closer = text[open] == '[' ? ']' : text[open];
+  for (std::size_t at = open + 1; at < text.size(); ++at) {
+    if (text[at] != closer) {
+      content += text[at];
+    } else if (at + 1 < text.size() && text[at + 1] == closer) {
+      content += closer;
+      ++at;
+    } else {
+      return at;
     }
   }
-  end_name();
+  return std::string::npos;
+}
+
+// The names of a folded text: unquoted identifiers of letters, digits, `_` and `$` in any
+// script, joined by dots. Read as SQL, a quoted part ("..", `..`, [..]) holds any character:
+// `join "HR"."Pay Roll" p` gives hr.pay roll and p. Read as words, quotes neither end a name nor
+// belong to it, which is what a quoted text (a string literal, JSON inside a value) names within.
+enum class QuoteReading { sql_names, words };
+std::vector<std::vector<std::string>> names_read(std::string_view text, QuoteReading reading) {
+  NameReader reader;
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t length = name_char_length(text, at); length > 0) {
+      reader.add_to_part(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    const char c = text[at];
+    std::string content;
+    std::size_t close = std::string::npos;
+    if (reading == QuoteReading::sql_names && (c == '"' || c == '`' || c == '[')) {
+      close = quote_end(text, at, content);
+    }
+    if (is_separator(c)) {
+      reader.end_part();
+    } else if (close != std::string::npos) {
+      const std::vector<std::string> dotted = parts_of(content);
+      for (std::size_t i = 0; i < dotted.size(); ++i) {
+        if (i > 0) reader.end_part();
+        reader.add_to_part(dotted[i]);
+      }
+      at = close;
+    } else if (!is_name_quote(c)) {
+      reader.end_name();
+    }
+    // An unclosed quote (or one read as a word's) is passed over: what follows reads as text.
+    ++at;
+  }
+  return reader.take();
+}
+
+// Every name of a folded text, read both ways.
+std::vector<std::vector<std::string>> names_in(std::string_view text) {
+  std::vector<std::vector<std::string>> names = names_read(text, QuoteReading::sql_names);
+  std::vector<std::vector<std::string>> words = names_read(text, QuoteReading::words);
+  names.insert(names.end(), std::make_move_iterator(words.begin()),
+               std::make_move_iterator(words.end()));
   return names;
 }
 
@@ -108,12 +177,45 @@ AssetReadRule::AssetReadRule(const storage::AssetStore& store,
   for (const std::string& fqn : store.denied_asset_fqns(user.id, catalog::Permission::ASSET_READ)) {
     // The owner always reads its own asset.
     if (store.is_asset_owner(fqn, user.id)) continue;
-    hidden_.push_back(text::lower(fqn));
     // A column's bare name is too common a word to stand for it; a table's is how SQL names it.
     const storage::AssetPtr asset = store.get_asset(fqn);
-    hidden_names_.push_back(
-        {.parts = parts_of(hidden_.back()),
-         .bare_name_counts = !asset || asset->type != catalog::AssetType::COLUMN});
+    hide(fqn, !asset || asset->type != catalog::AssetType::COLUMN);
+  }
+  if (hidden_.empty()) return;
+  hide_what_lies_under_or_reads_a_hidden_asset(store.asset_outlines());
+}
+
+void AssetReadRule::hide(std::string_view fqn, bool bare_name_counts) {
+  hidden_.push_back(text::compatibility_fold(fqn));
+  hidden_names_.push_back(
+      {.parts = parts_of(hidden_.back()), .bare_name_counts = bare_name_counts});
+}
+
+// SQL names a table of a hidden database or schema by the table's own name, so each asset under
+// one is hidden by name too; a view whose definition reads a hidden asset is hidden with it, and
+// so on to the views over that view.
+void AssetReadRule::hide_what_lies_under_or_reads_a_hidden_asset(
+    std::vector<storage::AssetOutline> outlines) {
+  const std::size_t denied = hidden_.size();
+  std::erase_if(outlines, [&](const storage::AssetOutline& outline) {
+    const std::string folded = text::compatibility_fold(outline.fqn);
+    for (std::size_t i = 0; i < denied; ++i) {
+      if (folded == hidden_[i]) return true;
+      if (under(folded, hidden_[i])) {
+        hide(outline.fqn, true);
+        return true;
+      }
+    }
+    return false;
+  });
+  for (bool more = true; more;) {
+    more = false;
+    std::erase_if(outlines, [&](const storage::AssetOutline& outline) {
+      if (!outline.definition || !names_hidden(*outline.definition)) return false;
+      hide(outline.fqn, true);
+      more = true;
+      return true;
+    });
   }
 }
 
@@ -140,7 +242,7 @@ bool AssetReadRule::name_is_hidden(const std::vector<std::string>& name,
 }
 
 bool AssetReadRule::may_read(std::string_view fqn) const {
-  const std::string lowered = text::lower(fqn);
+  const std::string lowered = text::compatibility_fold(fqn);
   for (const std::string& hidden : hidden_) {
     if (lowered == hidden || under(lowered, hidden)) return false;
   }
@@ -156,7 +258,7 @@ bool AssetReadRule::may_list(const catalog::DataAsset& asset) const {
 
 bool AssetReadRule::names_hidden(std::string_view text, TextKind kind) const {
   if (hidden_.empty()) return false;
-  const std::string lowered = text::lower(text);
+  const std::string lowered = text::compatibility_fold(text);
   const std::vector<std::vector<std::string>> names = names_in(lowered);
   // A value that is one name and nothing else is a name (an fqn field, a table field); a key
   // never is one.
@@ -167,7 +269,8 @@ bool AssetReadRule::names_hidden(std::string_view text, TextKind kind) const {
   for (const std::vector<std::string>& name : names) {
     if (name_is_hidden(name, context)) return true;
   }
-  return false;
+  // The whole value as one dotted name, blanks and all: an fqn field of a name SQL must quote.
+  return kind == TextKind::value && name_is_hidden(parts_of(lowered), NameContext::sql);
 }
 
 bool AssetReadRule::prune(Json& value) const {

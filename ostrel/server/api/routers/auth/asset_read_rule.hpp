@@ -1,8 +1,8 @@
 #pragma once
 // What a caller may read of the catalogue. Every asset is readable but one that a deny row of
 // the caller refuses to it (asset:read) and that it does not own; what is named under a hidden
-// asset (a table's columns) is hidden with it. The asset route and every reply that shows or
-// counts assets ask this one rule.
+// asset (a table's columns, a database's tables) and a view that reads one are hidden with it. The
+// asset route and every reply that shows or counts assets ask this one rule.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +40,8 @@ class AssetReadRule {
 
  private:
   enum class NameContext { sql, other };
+  void hide(std::string_view fqn, bool bare_name_counts);
+  void hide_what_lies_under_or_reads_a_hidden_asset(std::vector<storage::AssetOutline> outlines);
   bool name_is_hidden(const std::vector<std::string>& name, NameContext context) const;
 
   std::vector<std::string> hidden_;  // lower case

@@ -42,7 +42,7 @@ void list_assets(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   const std::optional<std::string> owner_id = query.text("owner_id");
   const std::optional<std::string> search = query.text("search");
-  const int skip = query.integer_or("skip", 0);
+  const int skip = query.page_skip();
   const int limit = query.page_limit(100);
   finish_query(query, std::move(errors));
   AssetStore& store = storage::get_asset_store();

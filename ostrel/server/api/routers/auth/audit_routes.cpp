@@ -43,7 +43,7 @@ void list_audit_logs(const httplib::Request& req, httplib::Response& res) {
   const std::optional<std::string> user_id = query.text("user_id");
   const std::optional<std::string> action = query.text("action");
   const std::optional<std::string> resource_type = query.text("resource_type");
-  const int skip = query.integer_or("skip", 0);
+  const int skip = query.page_skip();
   const int limit = query.page_limit(100);
   query.finish();
 

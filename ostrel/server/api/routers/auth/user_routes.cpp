@@ -69,7 +69,7 @@ void list_all_users(const httplib::Request& req, httplib::Response& res) {
   const auto status = enum_query<catalog::UserStatus>(req, "status", errors);
   QueryReader query(req);
   const std::optional<std::string> search = query.text("search");
-  const int skip = query.integer_or("skip", 0);
+  const int skip = query.page_skip();
   const int limit = query.page_limit(100);
   finish_query(query, std::move(errors));
   std::vector<UserResponse> users;

@@ -247,7 +247,7 @@ TEST(UserRoutesTest, TwoAdministratorsTakingEachOthersRightsAtOnceLeaveOne) {
   }
 }
 
-TEST(UserRoutesTest, NewNamesAreTrimmedAndDifferInMoreThanCase) {
+TEST(UserRoutesTest, NewNamesAreTrimmedAndDifferInMoreThanCaseOrCompatibilityForm) {
   const std::string stem = unique("Case");
   const AccessClient boss = admin();
   const auto create = [&](const std::string& name) {
@@ -257,8 +257,12 @@ TEST(UserRoutesTest, NewNamesAreTrimmedAndDifferInMoreThanCase) {
   };
   const Json first = create(stem);
   ASSERT_EQ(first["success"], true) << first.dump();
-  for (const std::string& name : {stem.substr(0, 1) + text::lower(stem.substr(1)),
-                                  text::lower(stem), text::upper(stem), " " + stem, stem + " "}) {
+  // A fullwidth capital is the same letter in a compatibility form.
+  const std::string fullwidth_c = "\xEF\xBC\xA3";
+  for (const std::string& name :
+       {stem.substr(0, 1) + text::lower(stem.substr(1)), text::lower(stem), text::upper(stem),
+        " " + stem, stem + " ", fullwidth_c + stem.substr(1),
+        fullwidth_c + text::upper(stem.substr(1))}) {
     EXPECT_EQ(create(name)["message"], "Username already registered") << "'" << name << "'";
   }
   const Json spaced = create("  " + unique("spaced") + "\t");

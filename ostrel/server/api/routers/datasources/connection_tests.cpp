@@ -8,17 +8,20 @@
 
 #include "ostrel/ingestion/core/connectors/connections.hpp"
 #include "ostrel/ingestion/core/connectors/local_database_path.hpp"
-#include "ostrel/server/api/routers/datasources/connection_failures.hpp"
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/source_access/connection_checks.hpp"
+#include "ostrel/server/source_access/connection_failures.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {
+
+using namespace source_access;
 
 using Clock = std::chrono::steady_clock;
 constexpr int kTimeoutSeconds = 10;
@@ -123,15 +126,6 @@ TestResult _test_sqlite_connection(const schemas::TestConnectionRequest& config,
   return passed("SQLite connection successful", start);
 }
 
-// Plain HTTP only where the user chose it: it would carry the password in clear.
-bool plain_http_chosen(const Json& params) {
-  if (!params.is_object()) return false;
-  const auto protocol = params.find("protocol");
-  if (protocol != params.end() && protocol->is_string()) return *protocol == "http";
-  const auto secure = params.find("secure");
-  return secure != params.end() && secure->is_boolean() && !secure->get<bool>();
-}
-
 TestResult _test_clickhouse_connection(const schemas::TestConnectionRequest& config,
                                        Clock::time_point start) {
   const bool plain = plain_http_chosen(config.connection_params);
@@ -232,41 +226,14 @@ std::string get_driver_name(std::string_view datasource_type) {
   return found == hints.end() ? "unknown" : std::string(found->second);
 }
 
-namespace {
-
-bool has_line_break(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-bool any_line_break(const Json& value) {
-  if (value.is_string()) return has_line_break(value.get_ref<const std::string&>());
-  if (value.is_object()) {
-    for (const auto& [key, item] : value.items()) {
-      if (has_line_break(key) || any_line_break(item)) return true;
-    }
-  }
-  if (value.is_array()) {
-    for (const Json& item : value) {
-      if (any_line_break(item)) return true;
-    }
-  }
-  return false;
-}
-
-// A line break in a field would end a line of a protocol the field is written into.
-bool connection_fields_clean(const schemas::TestConnectionRequest& config) {
-  return !has_line_break(config.host) && !has_line_break(config.database) &&
-         !has_line_break(config.username.value_or("")) &&
-         !has_line_break(config.password.value_or("")) && !any_line_break(config.connection_params);
-}
-
-}  // namespace
-
 std::optional<std::string> connection_fields_refusal(const schemas::TestConnectionRequest& config) {
-  if (!connection_fields_clean(config)) {
-    return "Connection fields may not contain line breaks or NUL characters";
-  }
-  if (auto refusal = source_address_refusal(lineage::to_string(config.type), config.host)) {
+  if (auto refusal =
+          source_access::connection_fields_refusal({.type = lineage::to_string(config.type),
+                                                    .host = config.host,
+                                                    .database = config.database,
+                                                    .username = config.username.value_or(""),
+                                                    .password = config.password.value_or(""),
+                                                    .params = config.connection_params})) {
     return refusal;
   }
   if (lineage::to_string(config.type) == "sqlite") {

@@ -27,7 +27,7 @@ void list_datasources(const httplib::Request& req, httplib::Response& res) {
   query.status = ingestion_support::query_enum<catalog::DataSourceStatus>(req, "status");
   QueryReader reader(req);
   query.search = reader.text("search");
-  query.skip = reader.integer_or("skip", 0);
+  query.skip = reader.page_skip();
   query.limit = reader.page_limit(100);
   reader.finish();
   Json data = Json::array();

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,8 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
 #include "ostrel/server/api/routers/per_user_quota.hpp"
+#include "ostrel/server/testing/peers.hpp"
+#include "ostrel/server/testing/raw_client.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 
@@ -521,19 +524,93 @@ TEST_F(DataSourceRoutes, AUsersUploadsOfTheHourAreBounded) {
   EXPECT_EQ(upload(other)->status, 200);
 }
 
+// Uploads of one user running at once: each reserves its declared length when it is admitted, so
+// together they never take more than the allowance; what one did not use goes back.
+TEST_F(DataSourceRoutes, UploadsAtOnceShareOneByteAllowance) {
+  using ingestion_support::testing::Account;
+  const Account uploader = account(catalog::Role::EDITOR);
+  const server::testing::ScopedVariable allowance(ingestion_support::UPLOAD_BYTES_PER_HOUR_VARIABLE,
+                                                  "5000000");
+  const auto started_upload = [&](server::testing::RawClient& raw) {
+    // Declares 2 MB and sends its first bytes only.
+    return raw.send(
+        "POST /api/v1/datasources/upload HTTP/1.1\r\nHost: x\r\nAuthorization: " + uploader.token +
+        "\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: 2000000\r\n\r\n"
+        "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.db\"\r\n\r\nabc");
+  };
+  {
+    server::testing::RawClient first(port());
+    server::testing::RawClient second(port());
+    ASSERT_TRUE(started_upload(first));
+    ASSERT_TRUE(started_upload(second));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server::testing::RawClient third(port());
+    ASSERT_TRUE(started_upload(third));
+    const std::string refused = third.read_all();
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 413 ")) << refused;
+    EXPECT_NE(refused.find(ingestion_support::UPLOAD_ALLOWANCE_USED), std::string::npos);
+  }
+  // The two that ended after three bytes hold nothing any more, once their handlers saw the end.
+  httplib::Client c = client();
+  const std::string file(1'500'000, 'x');
+  const httplib::MultipartFormDataItems items = {
+      {"file", file, "a.db", "application/octet-stream"}};
+  // A refusal comes before the body is read and closes the connection, so a client still
+  // sending may see the connection end instead of the 413.
+  const auto stored_upload = [&] {
+    const auto res = c.Post("/api/v1/datasources/upload", auth(uploader), items);
+    if (res && res->status != 200) {
+      EXPECT_EQ(res->status, 413) << res->body;
+    }
+    return res && res->status == 200;
+  };
+  int stored = 0;
+  for (int i = 0; i < 100 && stored < 3; ++i) {
+    if (stored_upload()) {
+      ++stored;
+    } else {
+      if (stored > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // Three of 1.5 MB fit in 5 MB; a fourth does not.
+  EXPECT_EQ(stored, 3);
+  EXPECT_FALSE(stored_upload());
+}
+
+TEST(UploadAllowance, ReservingIsOneStepAndSettlingGivesBackWhatWasNotUsed) {
+  PerUserAllowance allowance(100, std::chrono::hours(1));
+  std::vector<std::thread> racers;
+  std::atomic<int> reserved = 0;
+  for (int i = 0; i < 16; ++i) {
+    racers.emplace_back([&] {
+      if (allowance.reserve("a", 30)) ++reserved;
+    });
+  }
+  for (std::thread& racer : racers) racer.join();
+  EXPECT_EQ(reserved, 3);
+  EXPECT_EQ(allowance.remaining("a"), 10u);
+  const auto held = allowance.reserve("a", 10);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(allowance.reserve("a", 1));
+  allowance.settle(*held, 4);
+  EXPECT_EQ(allowance.remaining("a"), 6u);
+}
+
 TEST(UploadAllowance, CountsWhatTheWindowHoldsPerUser) {
   using Clock = PerUserAllowance::Clock;
   PerUserAllowance allowance(100, std::chrono::hours(1));
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(allowance.remaining("a", start), 100u);
-  allowance.spend("a", 60, start);
-  allowance.spend("a", 30, start + std::chrono::minutes(30));
+  ASSERT_TRUE(allowance.reserve("a", 60, start));
+  ASSERT_TRUE(allowance.reserve("a", 30, start + std::chrono::minutes(30)));
   EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(31)), 10u);
   EXPECT_EQ(allowance.remaining("b", start + std::chrono::minutes(31)), 100u);
-  allowance.spend("a", 50, start + std::chrono::minutes(40));
+  EXPECT_FALSE(allowance.reserve("a", 50, start + std::chrono::minutes(40)));
+  ASSERT_TRUE(allowance.reserve("a", 10, start + std::chrono::minutes(40)));
   EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(41)), 0u);
-  // The first spending leaves the window an hour after it was made.
-  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(61)), 20u);
+  // The first reservation leaves the window an hour after it was made.
+  EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(61)), 60u);
   EXPECT_EQ(allowance.remaining("a", start + std::chrono::minutes(101)), 100u);
 }
 

@@ -10,86 +10,16 @@
 #include <thread>
 
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
+#include "ostrel/server/testing/peers.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {
 
-// A TCP listener on 127.0.0.1 that answers every connection with an HTTP reply and closes it.
-class HttpAnswerer {
- public:
-  HttpAnswerer() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    ::listen(socket_, 16);
-    serving_ = std::thread([this] {
-      while (true) {
-        const int peer = ::accept(socket_, nullptr, nullptr);
-        if (peer < 0 || stopping_) {
-          if (peer >= 0) ::close(peer);
-          return;
-        }
-        static constexpr char reply[] =
-            "HTTP/1.1 400 Bad Request\r\nContent-Length: 11\r\n\r\nHidden-Body";
-        [[maybe_unused]] auto sent = ::send(peer, reply, sizeof reply - 1, MSG_NOSIGNAL);
-        ::usleep(50'000);
-        ::close(peer);
-      }
-    });
-  }
-  ~HttpAnswerer() {
-    stopping_ = true;
-    ::shutdown(socket_, SHUT_RDWR);
-    serving_.join();
-    ::close(socket_);
-  }
-  int port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::thread serving_;
-};
-
-// A port nothing listens on: bound once to learn a free number, then released.
-int closed_port() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
-
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using server::testing::free_port;
+using server::testing::HttpAnswerer;
+using server::testing::ScopedVariable;
 
 class SourceAddresses : public ingestion_support::testing::IngestionServer {
  protected:
@@ -104,7 +34,7 @@ class SourceAddresses : public ingestion_support::testing::IngestionServer {
 
 TEST_F(SourceAddresses, AFailureSaysWhatFailedWithoutThePeersBytes) {
   HttpAnswerer web;
-  const int closed = closed_port();
+  const int closed = free_port();
   struct Case {
     std::string type;
     int port;
@@ -150,14 +80,14 @@ TEST_F(SourceAddresses, SocketHostsAreRefusedUnlessAllowed) {
     EXPECT_EQ(created["message"], refusal) << type << " " << host;
   }
   // Allowed, the socket is tried; a folder without one cannot be connected to.
-  ScopedVariable allowed(ALLOW_SOCKET_SOURCES_VARIABLE, "1");
+  ScopedVariable allowed(source_access::ALLOW_SOCKET_SOURCES_VARIABLE, "1");
   const auto folder = ingestion_support::testing::DataDirEnvironment::path();
   EXPECT_EQ(test({{"type", "postgres"}, {"host", folder.string()}, {"database", "d"}})["message"],
             "Could not connect to the server");
 }
 
 TEST_F(SourceAddresses, OnlyTheListedNetworksAreReachedAfterNameResolution) {
-  const int closed = closed_port();
+  const int closed = free_port();
   const std::string outside = "The host is not on a network data sources may use";
   auto at = [&](const std::string& type, const std::string& host) {
     return Json{{"type", type}, {"host", host}, {"port", closed}, {"database", "d"}};
@@ -167,7 +97,7 @@ TEST_F(SourceAddresses, OnlyTheListedNetworksAreReachedAfterNameResolution) {
   stored["name"] = "before-the-list";
   const std::string id = body(call("POST", "/api/v1/datasources", editor_, stored))["data"]["id"];
   {
-    ScopedVariable networks(SOURCE_NETWORKS_VARIABLE, "10.0.0.0/8, fd00::/8");
+    ScopedVariable networks(source_access::SOURCE_NETWORKS_VARIABLE, "10.0.0.0/8, fd00::/8");
     for (const char* host : {"127.0.0.1", "localhost", "::1", "127.0.0.1,10.1.2.3"}) {
       EXPECT_EQ(test(at("postgres", host))["message"], outside) << host;
     }
@@ -185,18 +115,18 @@ TEST_F(SourceAddresses, OnlyTheListedNetworksAreReachedAfterNameResolution) {
   }
   {
     // Every address a name resolves to must be listed; a mapped IPv4 address is the IPv4 one.
-    ScopedVariable networks(SOURCE_NETWORKS_VARIABLE, "127.0.0.0/8,::1/128");
+    ScopedVariable networks(source_access::SOURCE_NETWORKS_VARIABLE, "127.0.0.0/8,::1/128");
     for (const char* host : {"127.0.0.1", "localhost", "::ffff:127.0.0.1", "127.9.9.9"}) {
       EXPECT_EQ(test(at("postgres", host))["message"], "Could not connect to the server") << host;
     }
   }
   for (const char* invalid : {"10.0.0.0/33", "not-a-network", "10.0.0.0/"}) {
-    ScopedVariable networks(SOURCE_NETWORKS_VARIABLE, invalid);
+    ScopedVariable networks(source_access::SOURCE_NETWORKS_VARIABLE, invalid);
     EXPECT_EQ(test(at("postgres", "127.0.0.1"))["message"],
               std::string("OSTREL_SOURCE_NETWORKS holds an invalid network: ") + invalid);
   }
   // Engines the server never connects to are not judged.
-  ScopedVariable networks(SOURCE_NETWORKS_VARIABLE, "10.0.0.0/8");
+  ScopedVariable networks(source_access::SOURCE_NETWORKS_VARIABLE, "10.0.0.0/8");
   EXPECT_EQ(test({{"type", "sqlite"}, {"database", "nodir/x.db"}})["message"],
             "Directory does not exist: nodir");
 }

@@ -1,11 +1,11 @@
 // Synchronisation: one harvest of a data source into the asset store, in the request or on a
 // background thread, recorded as the data source's status.
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
@@ -126,7 +126,8 @@ void sync_datasource(const httplib::Request& req, httplib::Response& res,
   }
   const auto& [record, password] = *found;
   // The rules may have changed since the source was made, and a name may now resolve elsewhere.
-  if (auto refusal = source_address_refusal(lineage::to_string(record.type), record.host)) {
+  if (auto refusal =
+          source_access::source_address_refusal(lineage::to_string(record.type), record.host)) {
     return ingestion_support::send_failure(res, 400, *refusal);
   }
   log->info("Starting sync for datasource '{}'", record.name);

@@ -113,7 +113,8 @@ void upload_database_file(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& content,
                           const DataSourceRouteOptions& options) {
   const auto user = ingestion_support::user_with(req, catalog::Permission::ASSET_CREATE);
-  ingestion_support::UploadAdmission admission(user.id);
+  ingestion_support::UploadAdmission admission(
+      user.id, req, options.max_upload_bytes + ingestion_support::UPLOAD_ENVELOPE_BYTES);
   if (!req.is_multipart_form_data()) content([](const char*, std::size_t) { return true; });
   UploadState state;
   auto fail = [&state](int status, std::string detail) {

@@ -1,5 +1,6 @@
 #include "ostrel/server/api/routers/feeds/feeds.hpp"
 
+#include "ostrel/server/api/routers/auth/asset_access.hpp"
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
@@ -30,9 +31,11 @@ void subscribe(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
   const Json data = governance::read_object_body(req, {{"asset_fqn", governance::FieldKind::TEXT}});
   const Json asset_fqn = data.value("asset_fqn", Json(""));
-  if (!auth::AssetReadRule(storage::get_asset_store(), current_user)
-           .may_read(asset_fqn.get<std::string>())) {
-    return send_refusal_as_status(res, 403, auth::READ_REFUSED);
+  // Only a catalogued asset the caller may read: one it may not read answers as one that does
+  // not exist.
+  if (!auth::readable_asset(storage::get_asset_store(), current_user,
+                            asset_fqn.get<std::string>())) {
+    return send_refusal_as_status(res, 404, auth::ASSET_NOT_FOUND);
   }
   const Json event_types = data.contains("event_types") ? data["event_types"] : Json(nullptr);
   auto stored = storage::get_feed_store().subscribe(current_user.id, asset_fqn.get<std::string>(),

@@ -315,7 +315,7 @@ TEST_F(GovernanceRoutes, PoliciesCrudAndTheirBusinessErrors) {
   EXPECT_EQ(refused["message"], "Only quality policies can be checked");
 }
 
-TEST_F(GovernanceRoutes, QualityCheckFindsTheNewestSourceAndKeepsItsPasswordOut) {
+TEST_F(GovernanceRoutes, QualityCheckFindsTheOneSourceOfItsDatabaseAndKeepsItsPasswordOut) {
   wipe({"quality_check_results", "quality_policies", "datasources"});
   const std::string password = "s3cret-Passw0rd";
   storage::DataSourceStore& sources = storage::get_datasource_store();
@@ -341,6 +341,14 @@ TEST_F(GovernanceRoutes, QualityCheckFindsTheNewestSourceAndKeepsItsPasswordOut)
       post("/api/v1/auth/policies/" + policy + "/check/Sales.public.orders", Json::object()));
   EXPECT_EQ(none["code"], 400);
   EXPECT_EQ(none["message"], "No datasource found for database 'Sales'");
+  // Two sources of one database: neither one's host and credentials measure its tables.
+  const Json twins = envelope(
+      post("/api/v1/auth/policies/" + policy + "/check/sales.public.orders", Json::object()));
+  EXPECT_EQ(twins["code"], 400);
+  EXPECT_EQ(twins["message"],
+            "More than one data source holds database 'sales': the check cannot tell which one "
+            "the asset is of");
+  sources.delete_datasource("old");
 
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200);
   logging_config::set_threshold("ostrel", logging_config::Level::DEBUG);
@@ -458,6 +466,17 @@ TEST_F(GovernanceRoutes, FeedsAndSubscriptionsBelongToTheCaller) {
   for (const char* query : {"limit=-1", "limit=1001"}) {
     EXPECT_EQ(get(std::string("/api/v1/feeds?") + query)->status, 422);
   }
+  // A subscription is to a catalogued asset.
+  const auto missing = post("/api/v1/subscriptions", {{"asset_fqn", "db/s.t"}});
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(Json::parse(missing->body)["message"], "Asset not found");
+  wipe({"column_assets", "table_assets", "assets"}, "ostrel_assets.db");
+  catalog::TableAsset table;
+  table.id = "id:db/s.t";
+  table.type = catalog::AssetType::TABLE;
+  table.name = "t";
+  table.fqn = "db/s.t";
+  storage::get_asset_store().create_asset(table);
   const Json first = envelope(post("/api/v1/subscriptions", {{"asset_fqn", "db/s.t"}}))["data"];
   EXPECT_EQ(first["event_types"], R"(["update", "create"])");
   const Json second = envelope(post(

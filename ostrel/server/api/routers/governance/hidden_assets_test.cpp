@@ -20,8 +20,15 @@ using testing::GovernanceServer;
 constexpr const char* HIDDEN = "warehouse::sales.secret_orders";
 constexpr const char* READABLE = "warehouse::sales.open_orders";
 constexpr const char* LIMITED_ID = "user-limited";
-// What would betray the hidden asset: its name, its description (old and new) and a value.
-const char* const TRACES[] = {"secret_orders", "margin ledger", "margin notes", "cost-centre-77"};
+// Denied tables whose names need SQL's reading of names: a letter beyond ASCII, a blank and a
+// hyphen (quoted in SQL).
+const char* const ODD_HIDDEN[] = {"warehouse::hr.Zqgehälter", "warehouse::hr.Zq Pay Roll",
+                                  "warehouse::hr.zq-payroll2"};
+// What would betray a hidden asset: its name, its description (old and new), a value, and the view
+// that reads it (hidden with it).
+const char* const TRACES[] = {"secret_orders",  "margin ledger", "margin notes",
+                              "cost-centre-77", "zqgeh",         "zq pay roll",
+                              "zq-payroll2",    "v_margins",     "v_pay"};
 
 void add_asset(const std::string& fqn, const std::string& description, const std::string& tag) {
   catalog::TableAsset table;
@@ -43,6 +50,28 @@ void add_asset(const std::string& fqn, const std::string& description, const std
   storage::get_asset_store().create_asset(column);
 }
 
+std::string url_decoded(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
+      at += 2;
+    } else {
+      out += text[at];
+    }
+  }
+  return out;
+}
+
+// Every occurrence of `name` in `text` as NAME: two answers that differ only by the name asked
+// about are the same answer.
+std::string with_name_as_placeholder(std::string text, const std::string& name) {
+  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+    text.replace(at, name.size(), "NAME");
+  }
+  return text;
+}
+
 class HiddenAssets : public GovernanceServer {
  protected:
   void SetUp() override {
@@ -59,18 +88,22 @@ class HiddenAssets : public GovernanceServer {
 
     add_asset(HIDDEN, "margin ledger", "cost-centre-77");
     add_asset(READABLE, "open book", "cost-centre-12");
-    storage::get_asset_store().set_asset_permission(
-        {.permission_id = "deny-limited",
-         .user_id = LIMITED_ID,
-         .asset_fqn = HIDDEN,
-         .permissions = {catalog::Permission::ASSET_READ},
-         .is_deny = true});
+    deny(LIMITED_ID, HIDDEN);
+    for (const char* odd : ODD_HIDDEN) {
+      add_asset(odd, "", "");
+      deny(LIMITED_ID, odd);
+    }
     // Two snapshots around a change of its description give activity with old and new values.
     ids_["snapshot_id"] =
         envelope(post("/api/v1/metadata-snapshots", Json::object()))["data"]["id"];
     auto changed = storage::get_asset_store().get_asset(HIDDEN);
     changed->description = "margin notes";
     storage::get_asset_store().update_asset(*changed);
+    for (const char* odd : ODD_HIDDEN) {
+      auto odd_asset = storage::get_asset_store().get_asset(odd);
+      odd_asset->description = "changed";
+      storage::get_asset_store().update_asset(*odd_asset);
+    }
     ids_["other_id"] = envelope(post("/api/v1/metadata-snapshots", Json::object()))["data"]["id"];
 
     const std::string term =
@@ -96,11 +129,28 @@ class HiddenAssets : public GovernanceServer {
     bare.sql = "insert into r select p.amount from report r join secret_orders p on p.id = r.id";
     auto quoted = storage::testing::chain("analysis-quoted", {"x.a", "r.a"});
     quoted.sql = "INSERT INTO r SELECT a FROM \"SALES\".\"SECRET_ORDERS\"";
+    // Unquoted Unicode letters in any case, a quoted blank, a MySQL-quoted hyphen.
+    auto unicode = storage::testing::chain("analysis-unicode", {"Zqgehälter.betrag", "r.betrag"});
+    unicode.sql = "INSERT INTO r SELECT betrag FROM hr.ZQGEHÄLTER";
+    auto blank = storage::testing::chain("analysis-blank", {"x.b", "r.b"});
+    blank.sql = "INSERT INTO r SELECT b FROM \"Zq Pay Roll\" WHERE b > 0";
+    auto hyphen = storage::testing::chain("analysis-hyphen", {"x.c", "r.c"});
+    hyphen.sql = "INSERT INTO r SELECT c FROM `zq-payroll2`";
+    // A view over the hidden table: an alias hides the table's name in its expressions.
+    auto over_view = storage::testing::chain("analysis-view", {"sales.open_orders.id"});
+    over_view.add_node(storage::testing::column("sales.v_margins", "id"));
+    over_view.add_edge(
+        lineage::LineageEdge::create({.source_id = "sales.open_orders.id",
+                                      .target_id = "sales.v_margins.id",
+                                      .transform_expr = "COALESCE(p.amount, o.id)"}));
     std::filesystem::remove_all(runtime::data_file("ostrel_kuzu.db"));
     storage::KuzuBackend backend(runtime::data_file("ostrel_kuzu.db").string());
     backend.save_graph(graph, "p", "ds-sales");
     backend.save_graph(bare, "p", "ds-sales");
     backend.save_graph(quoted, "p", "ds-sales");
+    for (const auto* graph_of_odd_name : {&unicode, &blank, &hyphen, &over_view}) {
+      backend.save_graph(*graph_of_odd_name, "p", "ds-sales");
+    }
     backend.close();
     catalog::ViewAsset view;
     view.id = "id:warehouse::sales.v_margins";
@@ -112,9 +162,24 @@ class HiddenAssets : public GovernanceServer {
         "ON p.id = o.id";
     view.owner_id = testing::ACTIVE_ID;
     storage::get_asset_store().create_asset(view);
+    catalog::ViewAsset pay_view = view;
+    pay_view.id = "id:warehouse::hr.v_pay";
+    pay_view.name = "v_pay";
+    pay_view.fqn = "warehouse::hr.v_pay";
+    pay_view.ddl = "CREATE VIEW hr.v_pay AS SELECT b FROM hr.\"Zq Pay Roll\"";
+    storage::get_asset_store().create_asset(pay_view);
     wipe({"lineage_snapshot_fqns", "lineage_snapshots"});
     ids_["lineage_snapshot_id"] = storage::get_lineage_snapshot_store().create_snapshot(
         {.datasource_id = "ds-sales", .affected_fqns = {HIDDEN, READABLE}})["id"];
+  }
+
+  static void deny(const std::string& user_id, const std::string& fqn) {
+    storage::get_asset_store().set_asset_permission(
+        {.permission_id = "deny-" + user_id + fqn,
+         .user_id = user_id,
+         .asset_fqn = fqn,
+         .permissions = {catalog::Permission::ASSET_READ},
+         .is_deny = true});
   }
 
   httplib::Result get_as_limited(const std::string& path) const {
@@ -131,13 +196,17 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
   const std::map<std::string, std::vector<std::string>> requests = {
       {"/api/analyze/analysis/{analysis_id}",
        {"/api/analyze/analysis/analysis-hidden", "/api/analyze/analysis/analysis-bare",
-        "/api/analyze/analysis/analysis-quoted"}},
+        "/api/analyze/analysis/analysis-quoted", "/api/analyze/analysis/analysis-unicode",
+        "/api/analyze/analysis/analysis-blank", "/api/analyze/analysis/analysis-hyphen",
+        "/api/analyze/analysis/analysis-view"}},
       {"/api/dialects", {"/api/dialects"}},
       {"/api/projects", {"/api/projects?" + kuzu}},
       {"/api/projects/{project}/analyses", {"/api/projects/p/analyses?" + kuzu}},
       {"/api/projects/{project}/lineage",
        {"/api/projects/p/lineage?fqn=sales.report.amount&" + kuzu,
-        "/api/projects/p/lineage?fqn=sales.secret_orders.amount&direction=downstream&" + kuzu}},
+        "/api/projects/p/lineage?fqn=sales.secret_orders.amount&direction=downstream&" + kuzu,
+        "/api/projects/p/lineage?fqn=sales.open_orders.id&" + kuzu,
+        "/api/projects/p/lineage?fqn=r.betrag&" + kuzu}},
       {"/api/v1/auth/me", {"/api/v1/auth/me"}},
       {"/api/v1/auth/me/favorites", {"/api/v1/auth/me/favorites"}},
       {"/api/v1/auth/users", {"/api/v1/auth/users"}},
@@ -152,7 +221,9 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
       {"/api/v1/auth/assets/{asset_fqn}",
        {"/api/v1/auth/assets/sales.secret_orders", "/api/v1/auth/assets/sales.secret_orders.amount",
         "/api/v1/auth/assets/warehouse::sales.secret_orders",
-        "/api/v1/auth/assets/warehouse::sales.secret_orders.amount"}},
+        "/api/v1/auth/assets/warehouse::sales.secret_orders.amount",
+        "/api/v1/auth/assets/warehouse::sales.v_margins", "/api/v1/auth/assets/warehouse::hr.v_pay",
+        "/api/v1/auth/assets/warehouse::hr.Zq%20Pay%20Roll"}},
       {"/api/v1/datasources", {"/api/v1/datasources"}},
       {"/api/v1/datasources/{id}", {"/api/v1/datasources/ds-sales"}},
       {"/api/v1/pipeline-templates", {"/api/v1/pipeline-templates"}},
@@ -190,7 +261,9 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
         "/api/v1/lineage/sales.report.amount?asset_type=column",
         "/api/v1/lineage/secret_orders?asset_type=table", "/api/v1/lineage/Secret_Orders.amount",
         "/api/v1/lineage/warehouse?asset_type=database",
-        "/api/v1/lineage/warehouse.sales?asset_type=schema"}},
+        "/api/v1/lineage/warehouse.sales?asset_type=schema", "/api/v1/lineage/sales.v_margins",
+        "/api/v1/lineage/v_margins?asset_type=view", "/api/v1/lineage/sales.open_orders.id",
+        "/api/v1/lineage/hr.Zqgehälter", "/api/v1/lineage/Zqgehälter.betrag?asset_type=column"}},
       {"/api/v1/activity",
        {"/api/v1/activity", "/api/v1/activity?asset_fqn=warehouse::sales.secret_orders"}},
       {"/api/v1/tasks", {"/api/v1/tasks"}},
@@ -231,7 +304,10 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
       ASSERT_TRUE(res) << request;
       EXPECT_LT(res->status, 500) << request << " " << res->body;
       const std::string body = text::lower(res->body);
+      const std::string asked = text::lower(url_decoded(request));
       for (const char* trace : TRACES) {
+        // What the caller typed may come back as it typed it, as for a missing asset.
+        if (asked.find(trace) != std::string::npos) continue;
         EXPECT_EQ(body.find(trace), std::string::npos) << request << ": " << res->body;
       }
     }
@@ -247,8 +323,9 @@ TEST_F(HiddenAssets, CountsAreOfWhatTheCallerMayReadAndItCannotFollowTheAsset) {
   EXPECT_EQ(stats["totalViews"], 0);
   const Json views = envelope(get_as_limited("/api/v1/auth/assets?asset_type=view"))["data"];
   EXPECT_EQ(views.size(), stats["totalViews"].get<std::size_t>());
-  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 5);
-  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalViews"], 1);
+  // The editor counts the odd-named tables with their columns and both views too.
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 12);
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalViews"], 2);
 
   const httplib::Headers as_limited = auth(limited_);
   for (const std::string& fqn : {std::string(HIDDEN), std::string(HIDDEN) + ".amount"}) {
@@ -258,8 +335,8 @@ TEST_F(HiddenAssets, CountsAreOfWhatTheCallerMayReadAndItCannotFollowTheAsset) {
     EXPECT_EQ(Json::parse(favourite->body)["code"], 404) << fqn;
     const auto subscription = client().Post("/api/v1/subscriptions", as_limited,
                                             Json{{"asset_fqn", fqn}}.dump(), "application/json");
-    EXPECT_EQ(subscription->status, 403) << fqn;
-    EXPECT_EQ(Json::parse(subscription->body)["code"], 403) << fqn;
+    EXPECT_EQ(subscription->status, 404) << fqn;
+    EXPECT_EQ(Json::parse(subscription->body)["code"], 404) << fqn;
   }
   EXPECT_EQ(envelope(get_as_limited("/api/v1/subscriptions"))["data"], Json::array());
   EXPECT_EQ(envelope(client().Post("/api/v1/auth/me/favorites/" + std::string(READABLE), as_limited,
@@ -290,6 +367,82 @@ TEST_F(HiddenAssets, AHiddenAssetAnswersAsAMissingOne) {
   };
   EXPECT_EQ(answers(HIDDEN), answers("warehouse::sales.never_made"));
   EXPECT_TRUE(storage::get_asset_store().get_asset(HIDDEN));
+  // A view that reads the hidden table is hidden with it.
+  EXPECT_EQ(answers("warehouse::sales.v_margins"), answers("warehouse::sales.v_never_made"));
+}
+
+// The lineage of a hidden asset and a subscription to one answer, status and body, as for a
+// name nothing has; the name asked about comes back as asked.
+TEST_F(HiddenAssets, LineageAndSubscriptionOfAHiddenAssetAnswerAsForAMissingOne) {
+  const httplib::Headers as_limited = auth(limited_);
+  const auto answer = [&](const std::string& route, const std::string& name) {
+    std::string path = route;
+    path.replace(path.find("{}"), 2, name);
+    const auto res = client().Get(path, as_limited);
+    return std::to_string(res->status) + " " + with_name_as_placeholder(res->body, name);
+  };
+  const std::vector<std::pair<std::string, std::string>> hidden_and_missing = {
+      {"sales.secret_orders", "sales.never_made"},
+      {"secret_orders", "never_made"},
+      {"sales.v_margins", "sales.v_never_made"},
+      {"hr.Zqgehälter", "hr.Zqnever"},
+      {"hr.zq-payroll2", "hr.zq-never2"}};
+  for (const auto& [hidden, missing] : hidden_and_missing) {
+    for (const char* route : {"/api/v1/lineage/{}", "/api/v1/lineage/{}?asset_type=table",
+                              "/api/v1/lineage/{}?asset_type=view&direction=downstream",
+                              "/api/v1/lineage/{}.amount?asset_type=column&depth=3"}) {
+      EXPECT_EQ(answer(route, hidden), answer(route, missing)) << route << " " << hidden;
+    }
+  }
+  // The editor who may read it gets its lineage: the graph does hold it.
+  EXPECT_EQ(
+      envelope(get(
+          "/api/v1/lineage/sales.secret_orders.amount?asset_type=column"))["data"]["node_count"],
+      2);
+
+  const auto subscribe = [&](const std::string& fqn) {
+    const auto res = client().Post("/api/v1/subscriptions", as_limited,
+                                   Json{{"asset_fqn", fqn}}.dump(), "application/json");
+    return std::to_string(res->status) + " " + with_name_as_placeholder(res->body, fqn);
+  };
+  EXPECT_EQ(subscribe(HIDDEN), subscribe("warehouse::sales.never_made"));
+  EXPECT_EQ(subscribe("warehouse::sales.v_margins"), subscribe("warehouse::sales.never_made"));
+}
+
+// A deny on a database hides every table in it, by whatever name SQL gives the table, and its
+// lineage answers as a database that does not exist.
+TEST_F(HiddenAssets, ADeniedDatabaseHidesItsTablesWhereverSqlNamesThem) {
+  const std::string denied_id = "user-no-warehouse";
+  storage::UserStore& users = storage::get_user_store();
+  if (!users.get_user(denied_id)) {
+    users.create_user(denied_id, "no-warehouse", "nw@example.com", "x", catalog::Role::VIEWER);
+  }
+  deny(denied_id, "warehouse");
+  const httplib::Headers as_denied =
+      auth("Bearer " + auth::core::create_access_token({{"sub", denied_id}}));
+  for (const std::string& request : std::vector<std::string>{
+           "/api/analyze/analysis/analysis-bare", "/api/analyze/analysis/analysis-unicode",
+           "/api/analyze/analysis/analysis-blank",
+           "/api/projects/p/analyses?db_path=ostrel_kuzu.db", "/api/v1/auth/assets",
+           "/api/v1/dashboard/stats", "/api/v1/metadata-snapshots/" + ids_["snapshot_id"]}) {
+    const auto res = client().Get(request, as_denied);
+    ASSERT_TRUE(res) << request;
+    const std::string body = text::lower(res->body);
+    for (const char* trace :
+         {"secret_orders", "open_orders", "zqgeh", "zq pay roll", "v_margins"}) {
+      EXPECT_EQ(body.find(trace), std::string::npos) << request << ": " << res->body;
+    }
+  }
+  const auto answer = [&](const std::string& route, const std::string& name) {
+    std::string path = route;
+    path.replace(path.find("{}"), 2, name);
+    const auto res = client().Get(path, as_denied);
+    return std::to_string(res->status) + " " + with_name_as_placeholder(res->body, name);
+  };
+  for (const char* route :
+       {"/api/v1/lineage/{}?asset_type=database", "/api/v1/lineage/{}.sales?asset_type=schema"}) {
+    EXPECT_EQ(answer(route, "warehouse"), answer(route, "nowhere")) << route;
+  }
 }
 
 TEST_F(HiddenAssets, ASnapshotOfASourceNeedsTheSourceAndHoldsWhatTheCallerMayRead) {
@@ -302,11 +455,12 @@ TEST_F(HiddenAssets, ASnapshotOfASourceNeedsTheSourceAndHoldsWhatTheCallerMayRea
   const Json made = envelope(client().Post("/api/v1/metadata-snapshots?datasource_id=ds-sales",
                                            as_limited, "", "application/json"))["data"];
   EXPECT_EQ(made["summary"]["deletes"], 0) << made.dump();
-  // It holds the hidden table and its column as the last snapshot had them, but counts for the
-  // caller only the assets it may read.
+  // It holds the hidden tables and their columns as the last snapshot had them, but counts for
+  // the caller only the assets it may read: the open table and its column (the views read hidden
+  // tables).
   const Json whole = envelope(
       client().Post("/api/v1/metadata-snapshots", as_limited, "", "application/json"))["data"];
-  EXPECT_EQ(whole["assetCount"], 3) << whole.dump();
+  EXPECT_EQ(whole["assetCount"], 2) << whole.dump();
   // What it could not read is neither read afresh nor taken for deleted.
   auto hidden = storage::get_asset_store().get_asset(HIDDEN);
   hidden->description = "margin draft";

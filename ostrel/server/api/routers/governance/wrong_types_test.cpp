@@ -152,26 +152,27 @@ TEST_F(WrongTypes, OnlyTheAnalysisTakesALargeBody) {
   EXPECT_EQ(record->status, 413) << record->body.substr(0, 300);
 }
 
-// The GET paths whose description declares a "limit" query parameter, path slots filled in.
-std::set<std::string> paths_taking_a_limit(const Json& description) {
+// The GET paths whose description declares the query parameter, path slots filled in.
+std::set<std::string> paths_taking(const Json& description, const std::string& name) {
   std::set<std::string> out;
   for (const auto& [path, operations] : description["paths"].items()) {
     if (!operations.contains("get")) continue;
     for (const Json& parameter : operations["get"].value("parameters", Json::array())) {
-      if (parameter["in"] == "query" && parameter["name"] == "limit") out.insert(filled(path));
+      if (parameter["in"] == "query" && parameter["name"] == name) out.insert(filled(path));
     }
   }
   return out;
 }
 
-TEST_F(WrongTypes, EveryListRouteTakesALimitOfZeroToAThousand) {
+TEST_F(WrongTypes, EveryListRouteTakesALimitOfZeroToAThousandAndASkipOfZeroOrMore) {
   storage::UserStore& users = storage::get_user_store();
   if (!users.get_user(ADMIN_ID)) {
     users.create_user(ADMIN_ID, "types-admin", "types@example.com", "x", catalog::Role::ADMIN);
   }
   const httplib::Headers admin = {
       {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", ADMIN_ID}})}};
-  const auto lists = paths_taking_a_limit(Json::parse(client().Get("/openapi.json")->body));
+  const Json description = Json::parse(client().Get("/openapi.json")->body);
+  const auto lists = paths_taking(description, "limit");
   for (const char* list :
        {"/api/v1/teams", "/api/v1/auth/audit-log", "/api/v1/auth/users", "/api/v1/auth/assets",
         "/api/v1/metadata-snapshots", "/api/v1/pipelines", "/api/v1/pipelines/none/runs",
@@ -189,6 +190,20 @@ TEST_F(WrongTypes, EveryListRouteTakesALimitOfZeroToAThousand) {
     for (const char* limit : {"0", "1000"}) {
       const auto res = client().Get(list + "?limit=" + limit, admin);
       EXPECT_LT(res->status, 300) << list << " limit " << limit << " " << res->body;
+    }
+  }
+  // One rule for "skip" too: 0 or more.
+  const auto skipping = paths_taking(description, "skip");
+  EXPECT_GE(skipping.size(), 10u);
+  for (const std::string& list : skipping) {
+    for (const char* skip : {"-1", "x", "99999999999"}) {
+      const auto res = client().Get(list + "?skip=" + skip, admin);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 422) << list << " skip " << skip;
+    }
+    for (const char* skip : {"0", "5"}) {
+      const auto res = client().Get(list + "?skip=" + skip, admin);
+      EXPECT_LT(res->status, 300) << list << " skip " << skip << " " << res->body;
     }
   }
 }

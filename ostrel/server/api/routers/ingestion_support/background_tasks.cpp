@@ -1,5 +1,6 @@
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@ struct Tracker {
   std::mutex mutex;
   std::condition_variable idle;
   int running = 0;
+  std::atomic<bool> stopping = false;
 };
 
 Tracker& tracker() {
@@ -55,5 +57,14 @@ void wait_for_background_tasks() {
   std::unique_lock lock(state.mutex);
   state.idle.wait(lock, [&state] { return state.running == 0; });
 }
+
+void stop_background_tasks() {
+  Tracker& state = tracker();
+  state.stopping = true;
+  wait_for_background_tasks();
+  state.stopping = false;
+}
+
+bool background_stop_requested() { return tracker().stopping; }
 
 }  // namespace ostrel::server::api::routers::ingestion_support

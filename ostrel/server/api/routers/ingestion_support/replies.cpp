@@ -1,5 +1,8 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/per_user_quota.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
@@ -33,22 +36,33 @@ PerUserQuota& upload_count() {
 }
 
 PerUserAllowance& upload_bytes() {
-  static PerUserAllowance allowance(
-      count_setting(UPLOAD_BYTES_PER_HOUR_VARIABLE, DEFAULT_UPLOAD_BYTES_PER_HOUR),
-      std::chrono::hours(1));
+  static PerUserAllowance allowance(DEFAULT_UPLOAD_BYTES_PER_HOUR, std::chrono::hours(1));
+  allowance.set_units(count_setting(UPLOAD_BYTES_PER_HOUR_VARIABLE, DEFAULT_UPLOAD_BYTES_PER_HOUR));
   return allowance;
 }
 
 }  // namespace
 
-UploadAdmission::UploadAdmission(std::string user_id) : user_id_(std::move(user_id)) {
-  if (const auto wait = upload_count().take(user_id_); wait.count() > 0) {
+UploadAdmission::UploadAdmission(std::string user_id, const httplib::Request& req,
+                                 std::size_t largest) {
+  if (const auto wait = upload_count().take(user_id); wait.count() > 0) {
     throw HttpError(429, "Too many uploads in the last hour; try again later",
                     {{"Retry-After", std::to_string(wait.count())}});
   }
-  allowed_ = upload_bytes().remaining(user_id_);
+  const bool declared = req.has_header("Content-Length");
+  const std::size_t length =
+      declared ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                     req.get_header_value<std::uint64_t>("Content-Length"), largest))
+               : largest;
+  reservation_ = upload_bytes().reserve(user_id, length);
+  if (!reservation_ && !declared) {
+    reservation_ = upload_bytes().reserve(user_id, upload_bytes().remaining(user_id));
+  }
+  if (!reservation_) throw HttpError(413, UPLOAD_ALLOWANCE_USED);
 }
 
-UploadAdmission::~UploadAdmission() { upload_bytes().spend(user_id_, read_); }
+UploadAdmission::~UploadAdmission() {
+  if (reservation_) upload_bytes().settle(*reservation_, read_);
+}
 
 }  // namespace ostrel::server::api::routers::ingestion_support

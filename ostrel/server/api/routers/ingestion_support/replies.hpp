@@ -3,9 +3,11 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "ostrel/catalog/models/permission.hpp"
+#include "ostrel/server/api/routers/per_user_quota.hpp"
 #include "ostrel/server/auth/models/models.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -38,21 +40,22 @@ inline constexpr const char* UPLOAD_BYTES_PER_HOUR_VARIABLE =
 inline constexpr std::size_t DEFAULT_UPLOAD_BYTES_PER_HOUR = std::size_t{4} << 30;
 
 // The bytes of one upload, admitted by the user's hourly allowance: 429 with Retry-After when
-// the user has made its uploads of the hour; `allowed()` is what the file may still take, and
-// whatever was read is spent when the upload ends, kept or not.
+// the user has made its uploads of the hour. The request's declared length is reserved at once
+// (413 when the allowance no longer holds it), so uploads running at once share one allowance;
+// a request without a length reserves `largest` or what is left. `allowed()` is what the file
+// may take, and what was not read goes back when the upload ends, kept or not.
 class UploadAdmission {
  public:
-  explicit UploadAdmission(std::string user_id);
+  UploadAdmission(std::string user_id, const httplib::Request& req, std::size_t largest);
   UploadAdmission(const UploadAdmission&) = delete;
   UploadAdmission& operator=(const UploadAdmission&) = delete;
   ~UploadAdmission();
 
-  std::size_t allowed() const { return allowed_; }
+  std::size_t allowed() const { return reservation_ ? reservation_->units : 0; }
   void read(std::size_t bytes) { read_ += bytes; }
 
  private:
-  std::string user_id_;
-  std::size_t allowed_ = 0;
+  std::optional<PerUserAllowance::Reservation> reservation_;
   std::size_t read_ = 0;
 };
 

@@ -2,11 +2,14 @@
 #include <optional>
 #include <unordered_set>
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 #include "ostrel/server/api/routers/lineage/traversal.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {
@@ -122,9 +125,7 @@ Json lookup(const AssetQuery& q, const DataSourceList& sources) {
   return traverse_from(*backend, q, collect_prefix_fqns(*backend, last_segment(q.fqn)));
 }
 
-}  // namespace
-
-Json get_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+AssetQuery read_query(const httplib::Request& req) {
   QueryReader query(req);
   AssetQuery q{.fqn = req.matches[1],
                .asset_type = query.text_or("asset_type", ""),
@@ -133,8 +134,35 @@ Json get_asset_lineage(const httplib::Request& req, const DataSourceList& source
                .project = query.text("project")};
   query.finish();
   require_direction(q.direction);
+  return q;
+}
+
+}  // namespace
+
+Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+  const AssetQuery q = read_query(req);
+  const std::string kind = normalised_asset_type(q.asset_type);
+  if (kind == "database") {
+    return no_datasource(q, "No datasource found for database '" + q.fqn + "'");
+  }
+  if (kind == "schema") {
+    // A missing schema of a source the caller may read has no nodes; a hidden source is missing.
+    const std::string source_name = q.fqn.substr(0, q.fqn.find('.'));
+    const auth::AssetReadRule rule(storage::get_asset_store(),
+                                   server::auth::core::get_current_active_user(req));
+    if (resolve_datasource_id(source_name, sources).empty() || rule.names_hidden(source_name)) {
+      return no_datasource(q, "No datasource found for '" + source_name + "'");
+    }
+  }
+  return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
+}
+
+Json get_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+  const AssetQuery q = read_query(req);
   try {
     return lookup(q, sources);
+  } catch (const StoreHeldElsewhere&) {
+    throw;
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed for FQN '{}': {}", q.fqn, error.what());

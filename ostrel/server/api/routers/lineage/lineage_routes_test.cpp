@@ -76,7 +76,7 @@ TEST_F(LineageRoutes, FixedPathsComeFirstAndAnyRestIsTheFqn) {
 // The snapshot store is the process's one, made in the data directory of its first use: only this
 // test touches it.
 TEST_F(LineageRoutes, SnapshotsAnswerInTheEnvelope) {
-  auto list = get("/api/v1/lineage/snapshots?skip=-1&limit=1000", true);
+  auto list = get("/api/v1/lineage/snapshots?skip=0&limit=1000", true);
   ASSERT_EQ(list->status, 200) << list->body;
   EXPECT_EQ(body(list), Json::parse(R"({"success": true, "code": 0, "message": "Success",
                                         "data": []})"));

@@ -6,6 +6,7 @@
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
+#include "ostrel/util/store_held_elsewhere.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 namespace {
@@ -113,6 +114,8 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
   require_direction(q.direction);
   try {
     return gather(q, sources);
+  } catch (const StoreHeldElsewhere&) {
+    throw;
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed: {}", error.what());

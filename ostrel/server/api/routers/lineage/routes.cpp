@@ -36,7 +36,10 @@ routing::Router router(LineageRouteDependencies dependencies) {
   out.get("/{fqn:path}", route([](const httplib::Request& req, const auto& deps) {
             return get_asset_lineage(req, deps.list_datasources);
           }),
-          {.name = "get_asset_lineage"});
+          {.name = "get_asset_lineage",
+           .answer_as_missing = route([](const httplib::Request& req, const auto& deps) {
+             return get_missing_asset_lineage(req, deps.list_datasources);
+           })});
   return out;
 }
 

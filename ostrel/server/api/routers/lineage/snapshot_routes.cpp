@@ -8,7 +8,7 @@ Json list_lineage_snapshots(const httplib::Request& req) {
   QueryReader query(req);
   storage::SnapshotFilter filter{.datasource_id = query.text("datasource_id"),
                                  .pipeline_id = query.text("pipeline_id"),
-                                 .skip = query.integer_or("skip", 0),
+                                 .skip = query.page_skip(),
                                  .limit = query.page_limit(50)};
   query.finish();
   std::vector<Json> snapshots = storage::get_lineage_snapshot_store().list_snapshots(filter);

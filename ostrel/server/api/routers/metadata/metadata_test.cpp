@@ -2,7 +2,7 @@
 // conflicts, the import's counts and what an overwrite keeps.
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -93,8 +93,8 @@ TEST_F(MetadataRoutes, ExtractionsWaitForRoomInTheAnalysesBudget) {
   const Json options = {{"dialect", "mysql"}, {"default_database", db_}};
   {
     // Analyses hold the whole budget meanwhile.
-    const auto held = analyze::shared_sql_budget().admit(analyze::configured_sql_budget(),
-                                                         std::chrono::milliseconds(0));
+    const auto held = analyze::shared_analysis_budget().admit(analyze::configured_analysis_budget(),
+                                                              std::chrono::milliseconds(0));
     ASSERT_TRUE(held);
     for (const char* route : {"/api/v1/metadata/extract/preview", "/api/v1/metadata/extract"}) {
       const auto res = call("POST", route, editor_, options);

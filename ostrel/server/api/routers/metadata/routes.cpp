@@ -2,7 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 #include "ostrel/server/api/routers/auth/asset_access.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
@@ -46,7 +46,8 @@ void upload_metadata_file(const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& content,
                           const MetadataRouteOptions& options) {
   const auto user = ingestion_support::current_user(req);
-  ingestion_support::UploadAdmission admission(user.id);
+  ingestion_support::UploadAdmission admission(
+      user.id, req, options.max_upload_bytes + ingestion_support::UPLOAD_ENVELOPE_BYTES);
   bool seen = false;
   bool in_file = false;
   std::string filename;
@@ -112,11 +113,13 @@ std::shared_ptr<const UploadEntry> required_upload(const std::string& user_id) {
 
 // A DDL file is parsed as an analysis parses its SQL, at about its cost per byte: it waits for
 // room in the analyses' budget, and is refused with 503 when none comes.
-analyze::SqlBytesBudget::Admission admit_parse(std::size_t bytes) {
-  auto admission = analyze::shared_sql_budget().admit(bytes, analyze::SQL_BUDGET_WAIT);
+analyze::AnalysisBudget::Admission admit_parse(std::size_t bytes) {
+  auto admission = analyze::shared_analysis_budget().admit(analyze::expected_memory(bytes),
+                                                           analyze::ANALYSIS_BUDGET_WAIT);
   if (!admission) {
-    throw HttpError(503, "The server is busy with other analyses; try again later",
-                    {{"Retry-After", std::to_string(analyze::SQL_BUDGET_RETRY_AFTER_SECONDS)}});
+    throw HttpError(
+        503, "The server is busy with other analyses; try again later",
+        {{"Retry-After", std::to_string(analyze::ANALYSIS_BUDGET_RETRY_AFTER_SECONDS)}});
   }
   return std::move(*admission);
 }

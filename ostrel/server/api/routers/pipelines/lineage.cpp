@@ -5,6 +5,7 @@
 #include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
+#include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
@@ -130,7 +131,26 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
 
   std::int64_t total_nodes = 0;
   std::int64_t total_edges = 0;
+  // A run's analyses land together or not at all: what it saved goes again when it cannot end.
+  std::vector<std::string> saved;
+  struct Undo {
+    GraphStore& graphs;
+    std::vector<std::string>& saved;
+    bool done = false;
+    ~Undo() {
+      if (done) return;
+      for (const std::string& id : saved) {
+        try {
+          graphs.backend.remove_analysis(id);
+        } catch (const std::exception&) {
+          // What cannot be taken out now is an analysis of a failed run, as before.
+        }
+      }
+    }
+  } undo{graphs, saved};
   for (const auto& [fqn, sql] : sql_sources) {
+    // A server that is stopping ends the run between two views, as if it had been killed.
+    if (ingestion_support::background_stop_requested()) throw RunStopped();
     lineage::LineageGraph graph;
     try {
       const ViewName name = split_view_fqn(fqn, dialect_name);
@@ -148,9 +168,11 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
     }
     // A view that cannot be read is the view's fault; a store that cannot save is the run's.
     graphs.backend.save_graph(graph, project_id, datasource_id);
+    saved.push_back(graph.id);
     total_nodes += static_cast<std::int64_t>(graph.nodes.size());
     total_edges += static_cast<std::int64_t>(graph.edges.size());
   }
+  undo.done = true;
   if (total_nodes == 0 && total_edges == 0) {
     log->info("No lineage extracted for run {}", run_id);
     return;

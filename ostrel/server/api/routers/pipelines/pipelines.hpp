@@ -4,6 +4,7 @@
 // lineage of the harvested views. Every route asks for a signed-in, active caller.
 #include <httplib.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "ostrel/catalog/models/data_source_type.hpp"
@@ -28,8 +29,15 @@ void execute_pipeline_run_background(std::string pipeline_id, std::string run_id
                                      std::string user_id,
                                      ingestion::core::WorkflowRunner run_workflow);
 
+// A run that ended because the server is stopping.
+class RunStopped : public std::runtime_error {
+ public:
+  RunStopped() : std::runtime_error("The server stopped during the run") {}
+};
+
 // Resolves every view of this data source in the catalog and saves each graph as an analysis
-// of the data source's project, then a lineage snapshot of the totals.
+// of the data source's project, then a lineage snapshot of the totals. The analyses land
+// together: a run that fails or stops (RunStopped, between two views) takes out what it saved.
 void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
                               const std::string& user_id, catalog::DataSourceType dialect_type,
                               const std::optional<std::string>& metadata_snapshot_id);

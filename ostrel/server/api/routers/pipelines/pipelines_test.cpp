@@ -346,6 +346,37 @@ TEST_F(PipelineRoutes, LineageReadsDuringRunsAllAnswer) {
   graphs.close();
 }
 
+// A server that is asked to stop ends a run between two views and waits for nothing more; the
+// run is then as if killed: none of its analyses stays, and it is failed with why.
+TEST_F(PipelineRoutes, AStoppingServerEndsARunBetweenViewsAndNothingOfItLands) {
+  const std::string source = create_source("sqlite", "stopped_db");
+  for (int i = 0; i < 200; ++i) {
+    put_view("stopped_db::main.v" + std::to_string(i),
+             "SELECT t.a, u.b + " + std::to_string(i) + " AS c FROM t JOIN u ON t.k = u.k", "");
+  }
+  const std::string pipeline = create_pipeline(source);
+  workflow_ = [](const IngestionConfig&) { return IngestionResult{}; };
+  const std::string store = runtime::data_file("ostrel_kuzu.db").string();
+  const auto analyses = [&] {
+    const auto res = call("GET", "/api/projects/" + source + "/analyses?db_path=" + store, viewer_);
+    return res && res->status == 200 ? body(res)["analyses"].size() : 0u;
+  };
+  ASSERT_EQ(body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", editor_))["message"],
+            "Pipeline run started");
+  for (int i = 0; i < 600 && analyses() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(analyses(), 0u) << "the run saved nothing to stop";
+  ingestion_support::stop_background_tasks();
+  const Json run = body(call("GET", "/api/v1/pipelines/" + pipeline + "/runs", viewer_))["data"][0];
+  EXPECT_EQ(run["status"], "failed") << run;
+  EXPECT_EQ(run["errorMessage"], "The server stopped during the run");
+  EXPECT_EQ(analyses(), 0u);
+  // Tasks started afterwards run as before.
+  EXPECT_EQ(run_to_end(pipeline)["status"], "succeeded");
+  EXPECT_EQ(analyses(), 200u);
+}
+
 TEST_F(PipelineRoutes, ARunWhoseLineageCannotBeSavedFails) {
   const std::string source = create_source("sqlite", "unsaved_db");
   put_view("unsaved_db::main.v", "SELECT a FROM t", "");

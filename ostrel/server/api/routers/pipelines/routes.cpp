@@ -35,7 +35,7 @@ void list_pipelines(const httplib::Request& req, httplib::Response& res) {
   storage::PipelineQuery filter;
   filter.status = query.text("status");
   filter.search = query.text("search");
-  filter.skip = query.integer_or("skip", 0);
+  filter.skip = query.page_skip();
   filter.limit = query.page_limit(100);
   query.finish();
   send_success(
@@ -99,7 +99,7 @@ void list_pipeline_runs(const httplib::Request& req, httplib::Response& res) {
   const std::string id = req.matches[1].str();
   QueryReader query(req);
   storage::RunPage page;
-  page.skip = query.integer_or("skip", 0);
+  page.skip = query.page_skip();
   page.limit = query.page_limit(50);
   query.finish();
   storage::PipelineStore& store = storage::get_pipeline_store();

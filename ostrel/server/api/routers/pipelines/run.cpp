@@ -1,11 +1,11 @@
 // A pipeline run on its own thread: harvest, metadata snapshot, outcome, lineage. Every way out
 // of the thread leaves the run and the pipeline finished, never "running".
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/pipeline_store/pipeline_store.hpp"
 #include "ostrel/storage/snapshot_store/snapshot_store.hpp"
@@ -75,7 +75,7 @@ class PipelineRun {
       const auto& [record, password] = *found;
       ds_type = record.type;
       if (auto refusal =
-              datasources::source_address_refusal(lineage::to_string(record.type), record.host)) {
+              source_access::source_address_refusal(lineage::to_string(record.type), record.host)) {
         return _fail_run(*refusal);
       }
       IngestionConfig config;
@@ -125,6 +125,9 @@ class PipelineRun {
     if (snapshot_id) {
       try {
         analyze_and_save_lineage(pipeline_, run_id_, user_id_, ds_type, snapshot_id);
+      } catch (const RunStopped& stopped) {
+        log_->warn("Pipeline run {} stopped: {}", run_id_, stopped.what());
+        return _fail_run(stopped.what());
       } catch (const std::exception& error) {
         log_->error("Failed to save the lineage of run {}: {}", run_id_, error.what());
         return _fail_run("Lineage could not be saved");

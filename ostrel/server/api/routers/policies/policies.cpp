@@ -4,6 +4,7 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/quality/checker.hpp"
+#include "ostrel/server/quality/source_of_asset.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
@@ -47,7 +48,7 @@ void list_policies(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   std::string policy_type = query.text_or("policy_type", "");
   std::string status = query.text_or("status", "");
-  const int skip = query.integer_or("skip", 0);
+  const int skip = query.page_skip();
   const int limit = query.page_limit(100);
   query.finish();
   const auto policies =
@@ -109,15 +110,6 @@ void get_policy_assets(const httplib::Request& req, httplib::Response& res) {
   reply(res, "Success", Json::array());
 }
 
-// The newest registered data source of that database, among all of them.
-std::optional<catalog::DataSource> datasource_for(storage::DataSourceStore& store,
-                                                  const std::string& database) {
-  for (const catalog::DataSource& source : store.list_datasources({.limit = -1})) {
-    if (source.database == database) return source;
-  }
-  return std::nullopt;
-}
-
 void run_quality_check(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
   const std::string policy_id = routing::path_param(req, 1);
@@ -131,11 +123,10 @@ void run_quality_check(const httplib::Request& req, httplib::Response& res) {
     return reply_failure(res, 400, "Only quality policies can be checked");
   }
   storage::DataSourceStore& ds_store = storage::get_datasource_store();
-  const std::string database = asset_fqn.substr(0, asset_fqn.find('.'));
-  const auto ds_config = datasource_for(ds_store, database);
-  if (!ds_config) {
-    return reply_failure(res, 400, "No datasource found for database '" + database + "'");
-  }
+  const quality::SourceChoice choice =
+      quality::source_of_database(ds_store, quality::place_of(asset_fqn).database);
+  if (!choice.source) return reply_failure(res, 400, choice.refusal);
+  const catalog::DataSource* ds_config = &*choice.source;
   std::optional<std::string> decrypted_password;
   if (auto found = ds_store.get_datasource_with_decrypted_password(ds_config->id)) {
     decrypted_password = std::move(found->second);

@@ -24,7 +24,7 @@ void list_snapshots(const httplib::Request& req, httplib::Response& res) {
   storage::SnapshotQuery filter;
   filter.datasource_id = query.text("datasource_id");
   filter.pipeline_id = query.text("pipeline_id");
-  filter.skip = query.integer_or("skip", 0);
+  filter.skip = query.page_skip();
   filter.limit = query.page_limit(50);
   query.finish();
   Json data = Json::array();

@@ -27,7 +27,7 @@ void list_tasks(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   const std::optional<std::string> status = query.text("status");
   const int limit = query.page_limit(100);
-  const int skip = query.integer_or("skip", 0, std::pair{0, INT32_MAX});
+  const int skip = query.page_skip();
   query.finish();
   const auto tasks =
       storage::get_task_store().list_tasks({.status = status, .limit = limit, .skip = skip});

@@ -45,7 +45,7 @@ void list_teams(const httplib::Request& req, httplib::Response& res) {
   auth_core::get_current_active_user(req);
   QueryReader query(req);
   const std::optional<std::string> search = query.text("search");
-  const int skip = query.integer_or("skip", 0);
+  const int skip = query.page_skip();
   const int limit = query.page_limit(100);
   query.finish();
   const std::vector<Json> teams =

@@ -123,6 +123,9 @@ class IngestionServer : public ::testing::Test {
 
   Account admin_, editor_, viewer_, disabled_;
 
+  // For clients that write their bytes themselves.
+  int port() const { return port_; }
+
  private:
   httplib::Server server_;
   int port_ = 0;

@@ -1,8 +1,9 @@
-#include "ostrel/server/api/routers/datasources/connection_failures.hpp"
+#include "ostrel/server/source_access/connection_failures.hpp"
 
 #include <initializer_list>
+#include <string>
 
-namespace ostrel::server::api::routers::datasources {
+namespace ostrel::server::source_access {
 namespace {
 
 bool holds_any(std::string_view text, std::initializer_list<std::string_view> parts) {
@@ -45,4 +46,26 @@ std::string mysql_failure(std::string_view driver_text) {
   return "The server did not answer as MySQL does";
 }
 
-}  // namespace ostrel::server::api::routers::datasources
+std::string query_failure(std::string_view driver_text) {
+  for (std::string_view told : {COULD_NOT_CONNECT, AUTHENTICATION_FAILED, DATABASE_NOT_FOUND,
+                                TABLE_NOT_FOUND, QUERIES_FAILED}) {
+    if (driver_text == told) return std::string(told);
+  }
+  if (driver_text.starts_with("The server did not answer as") ||
+      driver_text.starts_with("ClickHouse answered HTTP")) {
+    return std::string(driver_text);
+  }
+  if (holds_any(driver_text, {"does not exist", "doesn't exist", "Unknown table", "no such table",
+                              "UNKNOWN_TABLE"})) {
+    return TABLE_NOT_FOUND;
+  }
+  return QUERIES_FAILED;
+}
+
+std::string clickhouse_status_failure(int status) {
+  if (status == 401 || status == 403 || status == 516) return AUTHENTICATION_FAILED;
+  if (status == 404) return TABLE_NOT_FOUND;
+  return "ClickHouse answered HTTP " + std::to_string(status);
+}
+
+}  // namespace ostrel::server::source_access

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::server::api::routers::datasources {
+namespace ostrel::server::source_access {
 
 inline constexpr const char* ALLOW_SOCKET_SOURCES_VARIABLE = "OSTREL_ALLOW_SOCKET_SOURCES";
 inline constexpr const char* SOURCE_NETWORKS_VARIABLE = "OSTREL_SOURCE_NETWORKS";
@@ -18,4 +18,4 @@ EngineFamily engine_family(std::string_view type);
 // Why a source of this engine may not be reached at `host`, or nothing when it may.
 std::optional<std::string> source_address_refusal(std::string_view type, const std::string& host);
 
-}  // namespace ostrel::server::api::routers::datasources
+}  // namespace ostrel::server::source_access

@@ -1,4 +1,4 @@
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 namespace ostrel::server::api::routers::analyze {
 
-SqlBytesBudget::Admission::~Admission() {
+AnalysisBudget::Admission::~Admission() {
   if (budget_ == nullptr) return;
   {
     std::lock_guard lock(budget_->mutex_);
@@ -17,7 +17,7 @@ SqlBytesBudget::Admission::~Admission() {
   budget_->released_.notify_all();
 }
 
-std::optional<SqlBytesBudget::Admission> SqlBytesBudget::admit(std::size_t bytes,
+std::optional<AnalysisBudget::Admission> AnalysisBudget::admit(std::size_t bytes,
                                                                std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
   const bool admitted = released_.wait_for(
@@ -27,13 +27,13 @@ std::optional<SqlBytesBudget::Admission> SqlBytesBudget::admit(std::size_t bytes
   return std::optional<Admission>(std::in_place, *this, bytes);
 }
 
-SqlBytesBudget& shared_sql_budget() {
-  static SqlBytesBudget budget(configured_sql_budget());
+AnalysisBudget& shared_analysis_budget() {
+  static AnalysisBudget budget(configured_analysis_budget());
   return budget;
 }
 
-std::size_t configured_sql_budget() {
-  if (const char* text = std::getenv(SQL_BUDGET_VARIABLE); text != nullptr && *text != '\0') {
+std::size_t configured_analysis_budget() {
+  if (const char* text = std::getenv(ANALYSIS_BUDGET_VARIABLE); text != nullptr && *text != '\0') {
     const std::string_view value(text);
     std::size_t bytes = 0;
     const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), bytes);
@@ -41,8 +41,8 @@ std::size_t configured_sql_budget() {
   }
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long page_size = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return std::size_t{16} << 20;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) / 1024;
+  if (pages <= 0 || page_size <= 0) return std::size_t{4} << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) / 2;
 }
 
 }  // namespace ostrel::server::api::routers::analyze

@@ -1,4 +1,4 @@
-#include "ostrel/server/api/routers/datasources/source_address.hpp"
+#include "ostrel/server/source_access/source_address.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace ostrel::server::api::routers::datasources {
+namespace ostrel::server::source_access {
 namespace {
 
 using Family = EngineFamily;
@@ -192,4 +192,4 @@ std::optional<std::string> source_address_refusal(std::string_view type, const s
   return std::nullopt;
 }
 
-}  // namespace ostrel::server::api::routers::datasources
+}  // namespace ostrel::server::source_access

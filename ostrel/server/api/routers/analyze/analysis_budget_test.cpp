@@ -1,6 +1,6 @@
 // Admission of analyses by their size: requests that fit beside those running start at once,
 // others wait for room or are refused when the wait ends; one larger than the budget runs alone.
-#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SqlBytesBudget, AdmitsWhatFitsBesideThoseRunning) {
+TEST(AnalysisBudget, AdmitsWhatFitsBesideThoseRunning) {
   struct Case {
     std::vector<std::size_t> running;
     std::size_t bytes;
@@ -24,15 +24,15 @@ TEST(SqlBytesBudget, AdmitsWhatFitsBesideThoseRunning) {
       {{10}, 500, false}, {{50, 50}, 1, false},
   };
   for (const Case& c : cases) {
-    SqlBytesBudget budget(100);
-    std::vector<SqlBytesBudget::Admission> held;
+    AnalysisBudget budget(100);
+    std::vector<AnalysisBudget::Admission> held;
     for (const std::size_t bytes : c.running) held.push_back(*budget.admit(bytes, 0ms));
     EXPECT_EQ(budget.admit(c.bytes, 20ms).has_value(), c.admitted) << c.bytes;
   }
 }
 
-TEST(SqlBytesBudget, AWaitingRequestStartsWhenRoomIsMade) {
-  SqlBytesBudget budget(100);
+TEST(AnalysisBudget, AWaitingRequestStartsWhenRoomIsMade) {
+  AnalysisBudget budget(100);
   auto first = std::make_optional(*budget.admit(80, 0ms));
   std::thread release([&] {
     std::this_thread::sleep_for(50ms);

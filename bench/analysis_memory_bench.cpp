@@ -1,0 +1,131 @@
+// Memory an analysis holds for its request bytes, and what analyses running at once hold.
+//
+// First, each size of a mixed MySQL script is analysed alone in a child process of its own, from
+// the request body through the reply text as POST /api/analyze does: the growth of its peak
+// resident memory over what the warmed process held, divided by the body's bytes, is the ratio
+// the analyses' budget counts by. Then 8 clients post the largest script at once to an
+// in-process server over loopback, and the server's peak memory is printed beside the budget.
+// Arguments are ignored.
+#include <httplib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/mixed_script.hpp"
+#include "bench/peak_memory.hpp"
+#include "ostrel/server/api/main/app.hpp"
+#include "ostrel/server/api/main/serve.hpp"
+#include "ostrel/server/api/routers/analyze/analysis_budget.hpp"
+#include "ostrel/server/api/routers/analyze/analyze.hpp"
+#include "ostrel/server/api/routing/http_limits.hpp"
+#include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
+
+namespace {
+
+namespace analyze = ostrel::server::api::routers::analyze;
+namespace routing = ostrel::server::api::routing;
+using ostrel::Json;
+
+std::string mixed_body(std::size_t bytes) {
+  std::string sql;
+  for (std::size_t i = 0; sql.size() < bytes; ++i) ostrel::bench::append_mixed_statement(sql, i);
+  return Json{{"sql", sql}, {"dialect", "mysql"}}.dump();
+}
+
+// The body read as the route reads it, so that the decoded request counts as it does there.
+ostrel::server::api::schemas::AnalyzeRequest analyze_request(const std::string& body) {
+  return ostrel::server::api::schemas::AnalyzeRequest::from_json(Json::parse(body));
+}
+
+// A line of /proc/self/status in kB: VmRSS, VmHWM.
+long status_kb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return 0;
+}
+
+// The peak growth, in bytes, of one analysis of `body` in a fresh child process.
+long analysis_growth(const std::string& body) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    analyze::analyze(analyze_request(R"({"sql": "SELECT a FROM t", "dialect": "mysql"})"));
+    const long before = status_kb("VmRSS:");
+    // The peak starts again from here.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::string reply = analyze::analyze(analyze_request(body));
+    const long growth = (status_kb("VmHWM:") - before) * 1024;
+    (void)!write(out[1], &growth, sizeof growth);
+    _exit(reply.empty() ? 1 : 0);
+  }
+  long growth = -1;
+  (void)!read(out[0], &growth, sizeof growth);
+  waitpid(child, nullptr, 0);
+  close(out[0]);
+  close(out[1]);
+  return growth;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("alone, in a child process each (body bytes, peak growth, growth per byte):\n");
+  std::string largest;
+  for (const std::size_t bytes :
+       {std::size_t{250'000}, std::size_t{1'000'000}, std::size_t{2'600'000}}) {
+    const std::string body = mixed_body(bytes);
+    const long growth = analysis_growth(body);
+    std::printf("  %8zu bytes  %6.1f MB  %6.1f\n", body.size(), static_cast<double>(growth) / 1e6,
+                static_cast<double>(growth) / static_cast<double>(body.size()));
+    largest = body;
+  }
+  std::printf("the budget counts %zu bytes of memory for each request byte\n",
+              analyze::EXPECTED_MEMORY_PER_REQUEST_BYTE);
+
+  ostrel::test_support::TempDir data;
+  ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
+  ostrel::test_support::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
+  auto app = ostrel::server::api::main::build_app({.setup_logging = false});
+  routing::ApiHttpServer http;
+  ostrel::server::api::main::attach(*app, http);
+  const int port = http.bind_any("127.0.0.1");
+  std::thread listener([&] { http.listen_after_bind(); });
+  while (!http.is_running()) std::this_thread::yield();
+  const long idle_mb = ostrel::bench::peak_rss_mb();
+  std::vector<std::thread> clients;
+  std::vector<int> statuses(8, 0);
+  for (std::size_t i = 0; i < statuses.size(); ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(600, 0);
+      // A refused one tries again after the Retry-After it was given.
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto res = client.Post("/api/analyze", largest, "application/json");
+        statuses[i] = res ? res->status : -1;
+        if (statuses[i] != 503) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  int answered = 0;
+  for (int status : statuses) answered += status == 200 ? 1 : 0;
+  std::printf(
+      "8 at once of %zu bytes: %d answered 200; peak %ld MB (idle server %ld MB), "
+      "budget %zu MB\n",
+      largest.size(), answered, ostrel::bench::peak_rss_mb(), idle_mb,
+      analyze::configured_analysis_budget() >> 20);
+  http.stop();
+  listener.join();
+  return 0;
+}
