@@ -705,9 +705,6 @@ class Parser {
                            bool consume_pipe = false);
   virtual Expr* parse_match_recognize_measure();
   virtual Expr* parse_match_recognize();
-  // Between PATTERN (...) and DEFINE: clauses a dialect has there beyond the reference's (none),
-  // read and passed over.
-  virtual void parse_match_recognize_extra_clauses() {}
   virtual Expr* parse_lateral();
   virtual Expr* parse_stream();
   virtual JoinParts parse_join_parts();

@@ -620,8 +620,6 @@ Expr* Parser::parse_match_recognize() {
     pattern = var(find_sql(start, end));
   }
 
-  parse_match_recognize_extra_clauses();
-
   Exprs define;
   if (match_text_seq("DEFINE")) define = parse_csv([&] { return parse_name_as_expression(); });
 

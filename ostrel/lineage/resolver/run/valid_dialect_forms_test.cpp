@@ -646,7 +646,9 @@ TEST(ValidDialectForms, OracleIdentityAndPartitionedJoins) {
 TEST(ValidDialectForms, TrinoMatchRecognize) {
   const std::vector<Form> forms = {
       {"INSERT INTO r SELECT m.a, m.fx, m.ly FROM t MATCH_RECOGNIZE (PARTITION BY a ORDER BY b "
-       "MEASURES FIRST(c.x) AS fx, LAST(u.y) AS ly ONE ROW PER MATCH PATTERN (c d+) "
+       "MEASURES FIRST(c.x) AS fx, LAST(u.y) AS ly ONE ROW PER MATCH AFTER MATCH SKIP PAST LAST "
+       "ROW "
+       "PATTERN (c d+) "
        "SUBSET u = (c, d) DEFINE d AS d.x > PREV(d.x)) AS m",
        {"t.x -> __match_recognize__t.fx", "t.y -> __match_recognize__t.ly",
         "t.a -> __match_recognize__t.a", "__insert_src__.fx -> r.fx"}},
