@@ -40,9 +40,11 @@ sqlkit::Parsed CustomClickHouseParser::parse_modify() {
 }
 
 sqlkit::Parsed CustomClickHouseParser::parse_add() {
-  // A projection, and an alias name for a column, add no column the lineage holds.
+  // A projection, an alias name for a column and a column's statistics add no column the lineage
+  // holds.
   if (curr_token != nullptr &&
-      (upper(curr_token->text) == "PROJECTION" || upper(curr_token->text) == "ALIAS")) {
+      (upper(curr_token->text) == "PROJECTION" || upper(curr_token->text) == "ALIAS" ||
+       upper(curr_token->text) == "STATISTICS")) {
     return parse_quiet_action();
   }
   return ClickHouseParser::class_tables().alter_parsers.at("ADD")(*this);

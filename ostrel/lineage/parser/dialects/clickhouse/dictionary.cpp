@@ -1,4 +1,8 @@
-// CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY '...')): the query that fills the dictionary.
+// CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY '...')): the query that fills the dictionary;
+// an attribute's EXPRESSION, HIERARCHICAL, INJECTIVE and IS_OBJECT_ID say how the source's value
+// is read or looked up, not which column of the script it comes from.
+#include <string>
+
 #include "ostrel/lineage/parser/dialects/clickhouse/grammar_parser.hpp"
 #include "sqlkit/parser/errors.hpp"
 
@@ -35,6 +39,7 @@ const Expr* source_query_text(const Expr& create) {
 }  // namespace
 
 Expr* CustomClickHouseParser::parse_create() {
+  skip_view_kind();
   Expr* create = ClickHouseParser::parse_create();
   if (create == nullptr || !create->is(exp::Create) ||
       sqlkit::Parser::upper(create->text(key::kind)) != "DICTIONARY") {
@@ -49,6 +54,12 @@ Expr* CustomClickHouseParser::parse_create() {
     // A query the grammar cannot read leaves the dictionary with its declared columns.
   }
   return create;
+}
+
+Expr* CustomClickHouseParser::parse_dictionary_attribute_option() {
+  const std::string word = upper(prev_token->text);
+  if (word == "EXPRESSION") parse_assignment();
+  return make(exp::Var, {{key::this_, std::string_view(word)}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects

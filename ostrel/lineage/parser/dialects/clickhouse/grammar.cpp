@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/clickhouse/grammar.hpp"
 
+#include <memory>
 #include <mutex>
 #include <span>
 
@@ -25,7 +26,7 @@ const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
       return static_cast<CustomClickHouseParser&>(p).parse_add();
     };
     for (const char* word : {"COMMENT", "MATERIALIZE", "FREEZE", "UNFREEZE", "ATTACH", "DETACH",
-                             "CLEAR", "RESET", "REMOVE"}) {
+                             "CLEAR", "RESET", "REMOVE", "MOVE", "FETCH", "APPLY"}) {
       t.alter_parsers[word] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
         return static_cast<CustomClickHouseParser&>(p).parse_quiet_action();
       };
@@ -33,7 +34,31 @@ const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
     t.query_modifier_parsers.set(TT::INTO, [](sqlkit::Parser& p) {
       return static_cast<CustomClickHouseParser&>(p).parse_into_outfile();
     });
+    t.query_modifier_parsers.set(TT::LIMIT, [](sqlkit::Parser& p) {
+      return static_cast<CustomClickHouseParser&>(p).parse_limit_modifier();
+    });
     t.query_modifier_tokens = t.query_modifier_parsers.keys();
+    // x IN PARTITION p of a mutation: the partition belongs to the statement, not to x.
+    t.range_parsers.set(TT::IN, [](sqlkit::Parser& p, Expr* left) -> Expr* {
+      if (p.match_token(TT::PARTITION, false)) {
+        p.retreat_to(p.token_index - 1);
+        return nullptr;
+      }
+      return ClickHouseParser::class_tables().range_parsers[TT::IN](p, left);
+    });
+    // INSERT INTO TABLE FUNCTION file('f.csv', ...): the file function as the target.
+    t.func_tokens.insert(TT::FILE);
+    t.statement_parsers.set(TT::ATTACH, [](sqlkit::Parser& p) {
+      return static_cast<CustomClickHouseParser&>(p).parse_attach();
+    });
+    t.property_parsers["REFRESH"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs&) {
+      return static_cast<CustomClickHouseParser&>(p).parse_refresh_property();
+    };
+    for (const char* option : {"EXPRESSION", "HIERARCHICAL", "INJECTIVE", "IS_OBJECT_ID"}) {
+      t.constraint_parsers[option] = [](sqlkit::Parser& p) {
+        return static_cast<CustomClickHouseParser&>(p).parse_dictionary_attribute_option();
+      };
+    }
     t.property_parsers["POPULATE"] = [](sqlkit::Parser& p,
                                         const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       return p.build(exp::Property, {{key::this_, "POPULATE"},
@@ -62,9 +87,38 @@ Expr* CustomClickHouseParser::parse_update_mutation() {
   return make(exp::Update, {{key::expressions, assignments}, {key::where, parse_where()}});
 }
 
+const sqlkit::Tokenizer& CustomClickHouse::class_tokenizer() {
+  static const sqlkit::Tokenizer tokenizer = [] {
+    sqlkit::Tokenizer::Tables t = sqlkit::Tokenizer::for_dialect("clickhouse").tables();
+    // Read as statements, not kept as text: EXPLAIN explains one, ATTACH may define a table.
+    t.keywords["EXPLAIN"] = TT::DESCRIBE;
+    t.keywords["ATTACH"] = TT::ATTACH;
+    return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(t)));
+  }();
+  return tokenizer;
+}
+
+const sqlkit::DialectSettings& CustomClickHouse::class_settings() {
+  static const sqlkit::DialectSettings settings =
+      finish_settings(sqlkit::ClickHouse::class_settings(), class_tokenizer());
+  return settings;
+}
+
+Expr* CustomClickHouseParser::parse_where(bool skip_where_token) {
+  // IN PARTITION p limits a mutation or a DELETE to one partition's rows, as its WHERE does
+  // within them.
+  if (!skip_where_token && match_pair(TT::IN, TT::PARTITION)) {
+    if (match_text_seq("ID")) {
+      parse_primary();
+    } else {
+      parse_bitwise();
+    }
+  }
+  return ClickHouseParser::parse_where(skip_where_token);
+}
+
 CustomClickHouse::CustomClickHouse()
-    : sqlkit::ClickHouse("customclickhouse", sqlkit::ClickHouse::class_settings(),
-                         sqlkit::Tokenizer::for_dialect("clickhouse")) {}
+    : sqlkit::ClickHouse("customclickhouse", class_settings(), class_tokenizer()) {}
 
 std::unique_ptr<sqlkit::Parser> CustomClickHouse::make_parser(sqlkit::ErrorLevel error_level,
                                                               int error_message_context,

@@ -20,6 +20,8 @@ namespace ostrel::lineage::parser::dialects {
 class CustomClickHouse : public sqlkit::ClickHouse {
  public:
   CustomClickHouse();
+  static const sqlkit::DialectSettings& class_settings();
+  static const sqlkit::Tokenizer& class_tokenizer();
 
   std::unique_ptr<sqlkit::Parser> make_parser(
       sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::IMMEDIATE,

@@ -15,6 +15,7 @@ class PrestoAdapter : public DialectAdapter {
 
 class TrinoAdapter : public DialectAdapter {
  public:
+  TrinoAdapter();
   std::string name() const override;
   std::vector<std::string> aliases() const override;
 };

@@ -39,14 +39,17 @@ class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
     }
     advance_cursor();
     Expr* format = parse_id_var();
-    // The options ('key' 'value', key = value, ...) tune the writer.
-    if (match_text_seq("OPTIONS") && match_token(TT::L_PAREN)) {
-      for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
-        if (curr_token->token_type == TT::L_PAREN) ++depth;
-        if (curr_token->token_type == TT::R_PAREN) --depth;
-      }
-    }
+    if (match_text_seq("OPTIONS")) skip_options();
     return build(exp::FileFormatProperty, {{key::this_, format}});
+  }
+  // Entered after OPTIONS: the options ('key' 'value', key = value, a.b 'value', ...) tune the
+  // reader or writer of a table's files; none of them is a column.
+  void skip_options() {
+    if (!match_token(TT::L_PAREN)) return;
+    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
   }
 
  private:
@@ -60,6 +63,15 @@ class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
 void SparkParser::build_tables(sqlkit::ParserTables& t) {
   Spark2Parser::build_tables(t);
   t.colon_is_variant_extract = true;
+  // CREATE TABLE ... USING fmt OPTIONS (...): the format's settings.
+  t.property_parsers["OPTIONS"] = [](sqlkit::Parser& p,
+                                     const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+    if (!p.match_token(TT::L_PAREN, false)) return {};
+    const sqlkit::Token* first = p.curr_token;
+    static_cast<SparkParser&>(p).skip_options();
+    return p.build(exp::Property,
+                   {{key::this_, "OPTIONS"}, {key::value, p.var(p.find_sql(first, p.prev_token))}});
+  };
 }
 
 const sqlkit::ParserTables& SparkParser::class_tables() {

@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/grammar/parser.hpp"
 #include "ostrel/util/text.hpp"
-#include "sqlkit/parser/dialects/tsql.hpp"
 #include "sqlkit/tree/builders.hpp"
 
-namespace ostrel::lineage::parser::dialects {
+namespace ostrel::lineage::parser::dialects::tsql {
 namespace {
 
 namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
-using sqlkit::Expr;
-using sqlkit::Exprs;
 using TT = sqlkit::TokenType;
 
 bool is_var(const sqlkit::Token* token) {
@@ -38,73 +36,7 @@ const std::unordered_set<std::string>& cursor_options() {
   return kOptions;
 }
 
-class CustomTSQLParser : public sqlkit::TSQLParser {
- public:
-  using sqlkit::TSQLParser::TSQLParser;
-
-  static const sqlkit::ParserTables& class_tables();
-  const sqlkit::ParserTables& tables() const override { return class_tables(); }
-
-  // Entered with DECLARE consumed: a cursor declaration, a variable declaration, or a Command.
-  Expr* parse_declare() override;
-  // Entered with FETCH consumed; the rest of the statement is one string token.
-  Expr* parse_fetch_cursor();
-  Expr* parse_statement() override;
-  Expr* parse_insert() override;
-  // EXEC p @a, @b OUTPUT, @c = 1: an OUT or OUTPUT mark is read and dropped (the called
-  // routine's parameter says which way a value flows); a named argument becomes a Kwarg.
-  Expr* parse_execute() override;
-  // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
-  Expr* parse_where(bool skip_where_token = false) override;
-  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target; an OUTPUT clause
-  // may stand before the WHERE.
-  Expr* parse_delete() override;
-  // DROP COLUMN a, b: the columns after the first one drop without the word.
-  Expr* parse_alter_drop_action() override;
-  // DEFAULT expr [FOR column] [WITH VALUES]: ALTER TABLE ... ADD CONSTRAINT c DEFAULT 50 FOR col
-  // names the column it applies to.
-  Expr* parse_default_constraint();
-  // SWITCH [PARTITION n] TO target [PARTITION n] [WITH (...)]: the rows of the altered table move
-  // to the target, read as the INSERT ... SELECT * it amounts to. Entered after SWITCH; the
-  // action is the INSERT, which parse_alter completes with the altered table.
-  Expr* parse_alter_switch();
-  // ALTER VIEW v [(columns)] [WITH SCHEMABINDING | ENCRYPTION | VIEW_METADATA, ...] AS query:
-  // the CREATE OR REPLACE VIEW it amounts to; the options change no lineage. Entered on VIEW;
-  // null with nothing consumed when the text is no such view.
-  Expr* parse_alter_view();
-  Expr* parse_alter() override;
-  // Entered after SET: (SYSTEM_VERSIONING = ON (HISTORY_TABLE = h, ...)) keeps the rows the
-  // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
-  // sqlkit's.
-  sqlkit::Parsed parse_alter_set();
-  // Entered after WITH: WITH NOCHECK before an action only skips checking the rows already
-  // there; the action is read as written.
-  sqlkit::Parsed parse_alter_with_nocheck();
-  // OUTPUT items [INTO table [(columns)]]: the table is any table name (schema.table, @rows,
-  // #log), not only a variable.
-  Expr* parse_returning() override;
-  // CREATE TYPE t AS TABLE (columns) [WITH (...)]: a table type, whose columns the rows of a
-  // READONLY parameter have. Other statements go to the T-SQL CREATE.
-  Expr* parse_create() override;
-  // CLUSTERED | NONCLUSTERED [HASH] [(columns)] [WITH (BUCKET_COUNT = n)]: how a key's or an
-  // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
-  // Entered after the word.
-  Expr* parse_index_storage(bool clustered);
-  // WITH (hint, ...): a hint is a word, a call (INDEX(ix)) or a setting (INDEX = ix,
-  // INDEX = 1); none of them names a column.
-  sqlkit::Exprs parse_table_hints() override;
-  // Entered after the word: MASKED WITH (FUNCTION = '...') hides a column's values from some
-  // readers; CONNECTION (a TO b, ...) [ON DELETE CASCADE] says which nodes an edge table joins.
-  // Neither changes what the column or the table holds.
-  Expr* parse_masked_constraint();
-  Expr* parse_connection_constraint();
-
- private:
-  Expr* _parse_execute_argument();
-  // Entered past a "(": leaves the cursor past the ")" that closes it.
-  void skip_to_closing_paren();
-  bool dropping_columns_ = false;
-};
+}  // namespace
 
 const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
@@ -151,6 +83,22 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     };
     t.constraint_parsers["CONNECTION"] = [](sqlkit::Parser& p) {
       return static_cast<CustomTSQLParser&>(p).parse_connection_constraint();
+    };
+    t.constraint_parsers["INDEX"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_inline_index();
+    };
+    t.schema_unnamed_constraints.insert("INDEX");
+    t.function_parsers["JSON_VALUE"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_json_call("JSON_VALUE");
+    };
+    t.function_parsers["JSON_QUERY"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_json_call("JSON_QUERY");
+    };
+    t.function_parsers["JSON_ARRAY"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_json_call("JSON_ARRAY");
+    };
+    t.function_parsers["JSON_ARRAYAGG"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_json_call("JSON_ARRAYAGG");
     };
     return t;
   }();
@@ -464,7 +412,9 @@ Expr* CustomTSQLParser::_parse_execute_argument() {
   return argument;
 }
 
-}  // namespace
+}  // namespace ostrel::lineage::parser::dialects::tsql
+
+namespace ostrel::lineage::parser::dialects {
 
 CustomTSQL::CustomTSQL()
     : sqlkit::TSQL("customtsql", sqlkit::TSQL::class_settings(),
@@ -473,8 +423,8 @@ CustomTSQL::CustomTSQL()
 std::unique_ptr<sqlkit::Parser> CustomTSQL::make_parser(sqlkit::ErrorLevel error_level,
                                                         int error_message_context,
                                                         int max_errors) const {
-  return std::make_unique<CustomTSQLParser>(settings(), error_level, error_message_context,
-                                            max_errors, &tokenizer());
+  return std::make_unique<tsql::CustomTSQLParser>(settings(), error_level, error_message_context,
+                                                  max_errors, &tokenizer());
 }
 
 void register_tsql_dialect() {

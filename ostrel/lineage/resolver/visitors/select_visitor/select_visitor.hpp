@@ -153,6 +153,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   OrderedMap<HierarchicalRecord> pending_hierarchical{};
   // PIVOT and UNPIVOT chains of the FROM source, of a joined source and of one source.
   void resolve_pivots(const sqlkit::Expr& stmt, Scope& scope);
+  // match_recognize.cpp
+  void resolve_match_recognize(const sqlkit::Expr& stmt, Scope& scope);
   void resolve_table_pivots(std::span<sqlkit::Expr* const> pivots, const std::string& pivot_alias,
                             Scope& scope, const sqlkit::Expr* stmt = nullptr,
                             const std::vector<std::string>* user_pre_columns = nullptr);

@@ -105,6 +105,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     resolve_joins(stmt, from_scope);
     if (strategy().supports_hierarchical_query()) resolve_connect_by(stmt, from_scope);
     resolve_pivots(stmt, from_scope);
+    resolve_match_recognize(stmt, from_scope);
     if (strategy().supports_lateral_view()) resolve_lateral_view(stmt, from_scope);
     expand_columns_selectors(stmt, from_scope);
     resolve_group_by(stmt, from_scope);

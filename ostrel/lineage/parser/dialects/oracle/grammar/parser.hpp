@@ -59,7 +59,13 @@ class CustomOracleParser : public sqlkit::OracleParser {
   sqlkit::Expr* parse_column_constraint() override;
   void skip_constraint_state();
 
-  // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
+  // identity.cpp: GENERATED ... AS IDENTITY with Oracle's sequence options (NOCACHE, ORDER,
+  // KEEP, ...) in any order.
+  sqlkit::Expr* parse_generated_as_identity() override;
+
+  // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT, EXTERNAL MODIFY, and a side of a
+  // partitioned outer join (t PARTITION BY (t.k) RIGHT OUTER JOIN u ...), whose partition
+  // columns only say which rows the join fills in.
   sqlkit::Expr* parse_nested_table_property();
   sqlkit::Expr* parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,
                             bool skip_limit_token = false) override;
@@ -67,6 +73,7 @@ class CustomOracleParser : public sqlkit::OracleParser {
                             const sqlkit::TokenSet* alias_tokens = nullptr,
                             bool parse_bracket = false, bool is_db_reference = false,
                             bool parse_partition = false, bool consume_pipe = false) override;
+  void skip_join_partition();
 
   // merge_delete.cpp: MERGE ... WHEN MATCHED THEN UPDATE SET ... [WHERE ...] DELETE WHERE ...
   sqlkit::Expr* parse_where(bool skip_where_token = false) override;

@@ -53,7 +53,9 @@ Expr* CustomOracleParser::parse_table(bool schema, bool joins, const sqlkit::Tok
                                       bool parse_partition, bool consume_pipe) {
   Expr* table = OracleParser::parse_table(schema, joins, alias_tokens, parse_bracket,
                                           is_db_reference, parse_partition, consume_pipe);
-  if (table == nullptr || !table->is(exp::Table) || !present(curr_token)) return table;
+  if (table == nullptr || !present(curr_token)) return table;
+  if (!schema) skip_join_partition();
+  if (!table->is(exp::Table) || !present(curr_token)) return table;
   // sqlkit has taken EXTERNAL for the table's alias.
   Expr* alias = table->arg(key::alias).node();
   if (alias == nullptr || alias->name().size() != 8 || upper(alias->name()) != "EXTERNAL" ||
@@ -79,6 +81,23 @@ Expr* CustomOracleParser::parse_table(bool schema, bool joins, const sqlkit::Tok
   }
   if (!path.empty()) table->set(oracle_keys::kExternalLocation, path);
   return table;
+}
+
+void CustomOracleParser::skip_join_partition() {
+  const int64_t start = token_index;
+  if (!match_token(TT::PARTITION_BY)) return;
+  if (match_token(TT::L_PAREN, false)) {
+    parse_wrapped_csv([&] { return parse_bitwise(); });
+  } else {
+    parse_csv([&] { return parse_bitwise(); });
+  }
+  // Only a join's side is partitioned so: anything else is another clause's PARTITION BY.
+  const TT next = present(curr_token) ? curr_token->token_type : TT::SENTINEL;
+  if (next != TT::ON && next != TT::USING && next != TT::JOIN &&
+      !tables_->join_sides.contains(next) && !tables_->join_kinds.contains(next) &&
+      !tables_->join_methods.contains(next)) {
+    retreat_to(start);
+  }
 }
 
 }  // namespace ostrel::lineage::parser::dialects::oracle

@@ -3,6 +3,7 @@
 // of statements). Overrides let sqlkit try first and read the statement again only when sqlkit
 // gives up with a Command.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,26 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   Expr* parse_function_parameter() override;
   Expr* parse_parameter_with_mode_after_name();
 
+  // routine_types.cpp: a routine's parameter and return types may be a column's or a table's
+  // (t.c%TYPE, t%ROWTYPE), and it may return SETOF a type.
+  Expr* parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
+                    bool with_collation = false) override;
+  Expr* parse_returns() override;
+  // Entered after PARALLEL, LEAKPROOF, COST, ROWS or SUPPORT of a routine's header.
+  sqlkit::Parsed parse_routine_attribute();
+  // Marks the reading of a routine's type for as long as it lives.
+  class RoutineTypeScope {
+   public:
+    explicit RoutineTypeScope(CustomPostgresParser& parser);
+    ~RoutineTypeScope();
+    RoutineTypeScope(const RoutineTypeScope&) = delete;
+    RoutineTypeScope& operator=(const RoutineTypeScope&) = delete;
+
+   private:
+    CustomPostgresParser& parser_;
+    bool was_reading_;
+  };
+
   // procedural.cpp: entered with the statement's word still current.
   Expr* parse_pg_open();
   Expr* parse_pg_do();
@@ -54,6 +75,13 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   // A foreign table column's OPTIONS (name 'value', ...), which only the foreign server reads.
   Expr* parse_column_options();
   Expr* parse_atom() override;
+  // abs_operator.cpp
+  Expr* parse_parameter() override;
+  // operators.cpp: entered past the operator's token, which the tokenizer gives them all.
+  static constexpr sqlkit::TokenType kExtensionOperator = sqlkit::TokenType::DOTCARET;
+  static std::span<const std::string_view> extension_operators();
+  Expr* parse_extension_operator(Expr* left);
+  Expr* parse_ordered(const ParseMethod& parse_method = {}) override;
 
   // identity.cpp: GENERATED ... AS IDENTITY (sequence options in any order: CACHE, OWNED BY,
   // [NO] MINVALUE, ...), and GENERATED ALWAYS AS (expr) VIRTUAL, computed as it is read.
@@ -172,6 +200,8 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   }
 
   std::unordered_map<std::string, Expr*> prepared_statements_;
+  // Set while a routine's parameter or return type is read, where `%TYPE` follows a name.
+  bool reading_routine_type_ = false;
 };
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

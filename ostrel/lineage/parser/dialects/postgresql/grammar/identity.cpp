@@ -1,6 +1,7 @@
 // A column's GENERATED forms that sqlkit's PostgreSQL does not read: an identity's sequence
 // options beyond START, INCREMENT, MINVALUE, MAXVALUE and CYCLE in that order, and a virtual
 // generated column.
+#include "ostrel/lineage/parser/dialects/identity_options.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/custom_parser.hpp"
 
 namespace ostrel::lineage::parser::dialects::postgresql {
@@ -8,7 +9,6 @@ namespace {
 
 namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
-using TT = sqlkit::TokenType;
 
 }  // namespace
 
@@ -23,18 +23,7 @@ Expr* CustomPostgresParser::parse_generated_as_identity() {
     return generated;
   }
   retreat_to(start);
-  const bool always = !match_text_seq({"BY", "DEFAULT"});
-  if (always) match_text_seq("ALWAYS");
-  if (!match_token(TT::ALIAS) || !match_text_seq("IDENTITY") || !match_token(TT::L_PAREN)) {
-    retreat_to(start);
-    return nullptr;
-  }
-  // The sequence options say how the numbers are drawn, not where a value comes from.
-  for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
-    if (curr_token->token_type == TT::L_PAREN) ++depth;
-    if (curr_token->token_type == TT::R_PAREN) --depth;
-  }
-  return build(exp::GeneratedAsIdentityColumnConstraint, {{key::this_, always}});
+  return parse_identity_with_any_options(*this);
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

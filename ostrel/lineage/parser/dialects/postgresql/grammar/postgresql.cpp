@@ -42,6 +42,14 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
     t.property_parsers["WITH"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs& args) {
       return static_cast<CustomPostgresParser&>(p).parse_with_options(args);
     };
+    for (const char* attribute : {"PARALLEL", "LEAKPROOF", "COST", "ROWS", "SUPPORT"}) {
+      t.property_parsers[attribute] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs&) {
+        return static_cast<CustomPostgresParser&>(p).parse_routine_attribute();
+      };
+    }
+    t.range_parsers.set(kExtensionOperator, [](sqlkit::Parser& p, Expr* left) {
+      return static_cast<CustomPostgresParser&>(p).parse_extension_operator(left);
+    });
     return t;
   }();
   return tables;
@@ -96,6 +104,9 @@ const sqlkit::Tokenizer& CustomPostgres::class_tokenizer() {
   static const sqlkit::Tokenizer tokenizer = [] {
     sqlkit::Tokenizer::Tables t = sqlkit::Tokenizer::for_dialect("postgres").tables();
     t.single_tokens.erase('\\');
+    for (std::string_view op : postgresql::CustomPostgresParser::extension_operators()) {
+      t.keywords[op] = postgresql::CustomPostgresParser::kExtensionOperator;
+    }
     return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(t)));
   }();
   return tokenizer;

@@ -132,6 +132,7 @@ Expr* CustomPostgresParser::parse_parameter_with_mode_after_name() {
 }
 
 Expr* CustomPostgresParser::parse_function_parameter() {
+  const RoutineTypeScope routine_type(*this);
   Expr* parameter = parse_parameter_with_mode_after_name();
   if (parameter == nullptr) parameter = PostgresParser::parse_function_parameter();
   if (parameter == nullptr || !match_token(TT::EQ)) return parameter;

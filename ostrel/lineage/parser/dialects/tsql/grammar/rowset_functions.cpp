@@ -1,0 +1,92 @@
+// Rowset functions in FROM that declare their result's columns: OPENXML(doc, path [, flags])
+// WITH (columns), OPENROWSET(BULK 'file', options) [WITH (columns)] and PREDICT(MODEL = m,
+// DATA = t AS d) WITH (columns). Each is read as a call whose result columns are those the WITH
+// list declares (or the alias lists), so the query reads them as a table function's.
+#include <string>
+
+#include "ostrel/lineage/parser/dialects/tsql/grammar/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects::tsql {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using TT = sqlkit::TokenType;
+
+// The data a PREDICT scores, kept apart from the call's arguments: it is a table of the query,
+// which reads it as a source of its own.
+const sqlkit::ArgKey kPredictData = sqlkit::ArgKey::intern("predict_data");
+
+}  // namespace
+
+Expr* CustomTSQLParser::parse_table(bool schema, bool joins, const sqlkit::TokenSet* alias_tokens,
+                                    bool parse_bracket, bool is_db_reference, bool parse_partition,
+                                    bool consume_pipe) {
+  if (!schema && !joins && at_rowset_function()) return parse_rowset_function();
+  return TSQLParser::parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference,
+                                 parse_partition, consume_pipe);
+}
+
+bool CustomTSQLParser::at_rowset_function() const {
+  if (!present(curr_token) || !present(next_token) || next_token->token_type != TT::L_PAREN) {
+    return false;
+  }
+  const std::string name = upper(curr_token->text);
+  if (name == "OPENXML" || name == "PREDICT") return true;
+  // OPENROWSET('provider', ...) stays sqlkit's.
+  const auto bulk_at = static_cast<std::size_t>(token_index + 2);
+  return name == "OPENROWSET" && bulk_at < token_list.size() &&
+         upper(token_list[bulk_at].text) == "BULK";
+}
+
+Expr* CustomTSQLParser::parse_rowset_function() {
+  const std::string name = upper(curr_token->text);
+  advance_cursor(2);
+  Exprs arguments;
+  Expr* data = nullptr;
+  if (name == "OPENROWSET") {
+    // BULK 'file' [, option = value | SINGLE_BLOB | ...]: the file is what the rows come from.
+    match_text_seq("BULK");
+    if (Expr* file = parse_primary()) arguments.push_back(file);
+    skip_to_closing_paren();
+  } else if (name == "PREDICT") {
+    parse_csv([&]() -> Expr* {
+      Expr* option = parse_var(true);
+      if (option == nullptr || !match_token(TT::EQ)) return option;
+      if (upper(option->name()) == "DATA") {
+        data = parse_table();
+        return data;
+      }
+      Expr* value = parse_bitwise();
+      if (value != nullptr && upper(option->name()) == "MODEL") arguments.push_back(value);
+      return value;
+    });
+    match_r_paren();
+  } else {
+    arguments = parse_csv([&] { return parse_bitwise(); });
+    match_r_paren();
+  }
+  Exprs columns;
+  if (match_pair(TT::WITH, TT::L_PAREN)) {
+    // name type [column pattern]: the pattern only says where in the document a value is.
+    columns = parse_csv([&]() -> Expr* {
+      Expr* column = parse_id_var();
+      if (column == nullptr) return nullptr;
+      parse_types();
+      match_token(TT::STRING);
+      return column;
+    });
+    match_r_paren();
+  }
+  Expr* call =
+      build(exp::Anonymous, {{key::this_, std::string_view(name)}, {key::expressions, arguments}});
+  if (data != nullptr) call->set(kPredictData, data);
+  Expr* alias = parse_table_alias();
+  if (!columns.empty()) {
+    if (alias == nullptr) alias = make(exp::TableAlias);
+    if (alias->arg(key::columns).list().empty()) alias->set(key::columns, columns);
+  }
+  return build(exp::Table, {{key::this_, call}, {key::alias, alias}});
+}
+
+}  // namespace ostrel::lineage::parser::dialects::tsql
