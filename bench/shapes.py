@@ -53,6 +53,22 @@ def oracle_nested_if(n):
             "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END;\n/\n")
 
 
+def tsql_nested_if(n):
+    return ("CREATE PROCEDURE p @x INT AS\nBEGIN\n" + "IF @x = 1\nBEGIN\n" * n +
+            "INSERT INTO t (a) SELECT a FROM s;\n" + "END\n" * n + "END\nGO\n")
+
+
+# A procedure left open (no END) before statements that read one another's stars, over CTEs and
+# views named like the tables: the fuzzer's reduction of a MySQL script that read its statements
+# once per statement after the open IF.
+BROKEN_PROCEDURE_BEFORE_STARS = (
+    "CREATE PROCEDURE p BEGIN\n"
+    "IF c;CREATE TABLE d SELECT*FROM c JOIN 1=1;CREATE OR REPLACE VIEW d AS WITH(SELECT b)"
+    "SELECT b.*,c.a FROM b;CREATE TABLE b AS WITH(SELECTSELECT*FROM d JOIN c)d.a;\n"
+    "INSERT a FROM b d;1=1;\n"
+    "CREATE VIEW c AS WITH (SELECT SELECT * FROM (SELECT * FROM a) ")
+
+
 def select_ones(n):
     return "SELECT 1;\n" * n
 

@@ -13,10 +13,11 @@ import os
 import sys
 import tempfile
 
-from shapes import (and_chain, coalesce_repeated, cte_chain, in_list, insert_union_all, join_chain,
-                    mysql_nested_if, mysql_routines, oracle_nested_if, oracle_routines,
-                    plpgsql_routines, scalar_subqueries, select_ones, tsql_routines, union_all,
-                    unparsable, wide_select)
+from shapes import (BROKEN_PROCEDURE_BEFORE_STARS, and_chain, coalesce_repeated, cte_chain, in_list,
+                    insert_union_all, join_chain, mysql_nested_if, mysql_routines,
+                    oracle_nested_if, oracle_routines, plpgsql_routines, scalar_subqueries,
+                    select_ones, tsql_nested_if, tsql_routines, union_all, unparsable,
+                    wide_select)
 from whole_process import run
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
@@ -43,6 +44,11 @@ SHAPES = [
     ("32,000 chained CTEs", "postgres", cte_chain(32_000), 5.0, None, None),
     ("MySQL procedure, 10,000 nested IF", "mysql", mysql_nested_if(10_000), 2.0, None, None),
     ("Oracle procedure, 10,000 nested IF", "oracle", oracle_nested_if(10_000), 2.0, None, None),
+    # MySQL and PostgreSQL read 640,000 levels in about 7 s: the same pace.
+    ("Oracle procedure, 320,000 nested IF", "oracle", oracle_nested_if(320_000), 5.0, None, None),
+    ("T-SQL procedure, 10,000 nested IF", "tsql", tsql_nested_if(10_000), 2.0, 500, None),
+    ("MySQL open procedure before star statements", "mysql", BROKEN_PROCEDURE_BEFORE_STARS, 0.5,
+     100, None),
     ("200,000 SELECT 1 (postgres)", "postgres", select_ones(200_000), None, 450, None),
     ("200,000 SELECT 1 (tsql)", "tsql", select_ones(200_000), None, 450, None),
     ("200,000 SELECT 1 (oracle)", "oracle", select_ones(200_000), None, 450, None),
@@ -51,6 +57,9 @@ SHAPES = [
     ("20,000 PL/SQL procedures", "oracle", oracle_routines(20_000), 3.0, None, None),
     ("20,000 T-SQL procedures", "tsql", tsql_routines(20_000), 3.0, None, None),
 ]
+
+# Shapes read whole only when they give their lineage: a statement lost to a parse error is fast.
+GIVES_EDGES = {"T-SQL procedure, 10,000 nested IF"}
 
 # The analyses the export reads: this many scripts of about five megabytes.
 EXPORTED_ANALYSES = 9
@@ -91,8 +100,12 @@ with tempfile.TemporaryDirectory() as tmp:
                       (goal_mb is not None and peak > goal_mb) or
                       (per_json_mb is not None and
                        (seconds > per_json_mb[0] * json_mb or peak > per_json_mb[1] * json_mb)))
-        report(name, len(text) / 1e6, seconds, peak, goal_text(goal_s, goal_mb, per_json_mb),
-               passed)
+        if name in GIVES_EDGES:
+            with open(output) as printed:
+                passed = passed and '"source_id"' in printed.read()
+        goal = goal_text(goal_s, goal_mb, per_json_mb)
+        report(name, len(text) / 1e6, seconds, peak,
+               goal + (" and edges" if name in GIVES_EDGES else ""), passed)
         os.remove(path)
 
     store = os.path.join(tmp, "store")

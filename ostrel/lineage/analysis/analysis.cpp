@@ -6,6 +6,7 @@
 #include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
+#include "ostrel/util/deep_stack.hpp"
 
 namespace ostrel::lineage::analysis {
 namespace {
@@ -20,10 +21,8 @@ auto reported(Stage stage, const AnalysisOptions& options, Step&& step) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<Analysis> analyse(std::string sql, std::string_view dialect,
-                                  const AnalysisOptions& options) {
+std::unique_ptr<Analysis> analyse_here(std::string sql, std::string_view dialect,
+                                       const AnalysisOptions& options) {
   parser::NormalizedAST ast = reported(
       Stage::PARSE, options, [&] { return parser::get_default_registry()->parse(sql, dialect); });
   std::string().swap(sql);
@@ -36,6 +35,14 @@ std::unique_ptr<Analysis> analyse(std::string sql, std::string_view dialect,
   if (options.resolved) options.resolved(analysis->graph);
   if (options.json) analysis->shown = write_result(analysis->graph, *options.json);
   return analysis;
+}
+
+}  // namespace
+
+std::unique_ptr<Analysis> analyse(std::string sql, std::string_view dialect,
+                                  const AnalysisOptions& options) {
+  // Blocks nested thousands deep are read and resolved by recursion.
+  return on_deep_stack([&] { return analyse_here(std::move(sql), dialect, options); });
 }
 
 exporters::ShownGraph write_result(const LineageGraph& graph, const ResultText& text) {

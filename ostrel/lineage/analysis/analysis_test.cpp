@@ -93,5 +93,21 @@ TEST(Analyse, AFailedParseReachesTheHookThenTheCallerAsItIs) {
   EXPECT_THROW(analyse("SELECT 1", "no-such-dialect", {.failed = own}), OwnFailure);
 }
 
+// Blocks nested 10,000 deep are read and resolved by recursion, which the analysis's stack holds.
+TEST(Analyse, ReadsBlocksNestedTenThousandDeep) {
+  constexpr int kLevels = 10'000;
+  std::string sql = "CREATE PROCEDURE p @x INT AS\nBEGIN\n";
+  for (int i = 0; i < kLevels; ++i) sql += "IF @x = 1\nBEGIN\n";
+  sql += "INSERT INTO t (a) SELECT a FROM s;\n";
+  for (int i = 0; i < kLevels; ++i) sql += "END\n";
+  sql += "END\nGO\n";
+  std::string text;
+  analyse(sql, "tsql", {.json = into(text)});
+  const Json result = Json::parse(text);
+  EXPECT_TRUE(has_edge(result, "s.a", "__insert_src__.a"));
+  EXPECT_TRUE(has_edge(result, "__insert_src__.a", "t.a"));
+  EXPECT_TRUE(result["warnings"].empty()) << result["warnings"].dump();
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::analysis

@@ -144,6 +144,9 @@ const Case kRewrites[] = {
      R"sql(SELECT a, b FROM (SELECT a AS a, b AS b, ROW_NUMBER() OVER (PARTITION BY a ORDER BY c DESC) AS _row_number FROM x) AS _t WHERE _row_number = 1)sql"},
     {"starrocks", R"sql(SELECT * FROM a FULL OUTER JOIN b ON a.id = b.id)sql",
      R"sql(SELECT * FROM a FULL OUTER JOIN b ON a.id = b.id)sql"},
+    // A FULL join with no FROM has no left side to rewrite: it is written as it stands.
+    {"mysql", R"sql(SELECT a x FULL JOIN y)sql", R"sql(SELECT a AS x FULL JOIN y)sql"},
+    {"doris", R"sql(SELECT a x FULL JOIN y)sql", R"sql(SELECT a AS x FULL JOIN y)sql"},
     {"mysql",
      R"sql(SELECT * FROM UNNEST(GENERATE_DATE_ARRAY(DATE '2020-01-01', DATE '2020-02-01', INTERVAL 1 WEEK)) AS _q(`d w`))sql",
      R"sql(WITH RECURSIVE _generated_dates(`d w`) AS (SELECT CAST('2020-01-01' AS DATE) AS `d w` UNION ALL SELECT CAST(DATE_ADD(`d w`, INTERVAL 1 WEEK) AS DATE) FROM _generated_dates WHERE CAST(DATE_ADD(`d w`, INTERVAL 1 WEEK) AS DATE) <= CAST('2020-02-01' AS DATE)) SELECT * FROM (SELECT `d w` FROM _generated_dates) AS _generated_dates)sql"},

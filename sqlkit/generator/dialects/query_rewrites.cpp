@@ -215,12 +215,13 @@ Expr* eliminate_full_outer_join(Expr* expression) {
       ++full_joins;
     }
   }
-  if (full_joins != 1) return expression;
+  // Without a FROM there is no left side to keep apart: the join is written as it stands.
+  Expr* from = expression->arg(key::from_).node();
+  if (full_joins != 1 || from == nullptr) return expression;
 
   Expr* expression_copy = expression->copy();
   expression->set(key::limit, nullptr);
   Expr* full_outer_join = joins[index];
-  Expr* from = expression->arg(key::from_).node();
   std::string left_table(from->alias_or_name());
   std::string right_table(full_outer_join->alias_or_name());
 

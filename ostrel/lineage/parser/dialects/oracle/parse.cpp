@@ -175,7 +175,7 @@ std::size_t end_of_block_opener(std::string_view s) {
     const std::size_t end = opener.first == opener.last
                                 ? opener.first.size()
                                 : oracle_text::end_of_top_level_word(s, opener.last);
-    if (end == 0 || text::strip(s.substr(end)).empty()) return 0;
+    if (end == 0 || text::strip_view(s.substr(end)).empty()) return 0;
     return end;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -27,21 +28,38 @@ std::size_t command_rest_offset(const std::vector<sqlkit::Token>& tokens, std::s
   return text.find(tokens[i].text, static_cast<std::size_t>(tokens[i - 1].end) + 1);
 }
 
-void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit::Token> tokens,
+// T-SQL's tokenizer without command words. A command's rest is a statement read whole here: read
+// again with them, a run of END words (END is one) would give one rest per END, each read anew.
+const sqlkit::Tokenizer& rest_tokenizer() {
+  static const sqlkit::Tokenizer tokenizer = [] {
+    sqlkit::Tokenizer::Tables tables = sqlkit::Tokenizer::for_dialect("tsql").tables();
+    tables.commands.clear();
+    return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(tables)));
+  }();
+  return tokenizer;
+}
+
+// Moves `token` to `out`, its offsets counted from `offset`.
+void append_token(sqlkit::Token&& token, std::size_t offset, std::vector<sqlkit::Token>& out) {
+  sqlkit::Token& moved = out.emplace_back(std::move(token));
+  moved.start += static_cast<int>(offset);
+  moved.end += static_cast<int>(offset);
+}
+
+void append_tokens(std::string_view text, std::vector<sqlkit::Token> tokens,
                    std::vector<sqlkit::Token>& out) {
-  const sqlkit::Tokenizer& tokenizer = sqlkit::Tokenizer::for_dialect("tsql");
-  const std::set<TT>& commands = tokenizer.tables().commands;
+  const std::set<TT>& commands = sqlkit::Tokenizer::for_dialect("tsql").tables().commands;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::size_t rest = command_rest_offset(tokens, i, commands, text);
-    if (rest != std::string_view::npos) {
-      const std::string_view rest_text = text.substr(rest, tokens[i].text.size());
-      append_tokens(rest_text, offset + rest, tokenizer.tokenize(rest_text), out);
+    if (rest == std::string_view::npos) {
+      // The token read here keeps its own offsets: a rest after it is found by them.
+      append_token(std::move(tokens[i]), 0, out);
       continue;
     }
-    // The token read here keeps its own offsets: a rest after it is found by them.
-    sqlkit::Token& token = out.emplace_back(std::move(tokens[i]));
-    token.start += static_cast<int>(offset);
-    token.end += static_cast<int>(offset);
+    const std::string_view rest_text = text.substr(rest, tokens[i].text.size());
+    for (sqlkit::Token& token : rest_tokenizer().tokenize(rest_text)) {
+      append_token(std::move(token), rest, out);
+    }
   }
 }
 
@@ -60,7 +78,7 @@ BatchTokens batch_tokens(std::string_view text) {
   if (!has_rest) return tokens;
   std::vector<sqlkit::Token>& out = tokens.with_rests_read.emplace();
   out.reserve(tokens.read.size() + 16);
-  append_tokens(text, 0, tokens.read, out);
+  append_tokens(text, tokens.read, out);
   return tokens;
 }
 

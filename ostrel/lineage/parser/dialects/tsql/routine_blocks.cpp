@@ -71,8 +71,9 @@ bool is_word(const Token& token) {
 }
 
 // Blocks nested deeper than this, or too deep for the stack, are left to the grammar's flat
-// reading. An IF and the block it runs are two levels: generated code nests hundreds of them.
-constexpr int kMaxNesting = 1000;
+// reading. An IF and the block it runs are two levels: generated code nests thousands of them,
+// which the analysis's deep stack holds.
+constexpr int kMaxNesting = 40'000;
 
 struct TooDeep : std::runtime_error {
   TooDeep() : std::runtime_error("blocks nested too deep") {}
@@ -394,8 +395,10 @@ class TreeBuilder {
         diagnostics_(diagnostics),
         dynamic_texts_(dynamic_texts) {}
 
-  // The nodes of a piece in the routine's arena; a statement may parse into several.
+  // The nodes of a piece in the routine's arena; a statement may parse into several. Throws
+  // TooDeep where the stack runs short.
   void build(const Piece& piece, sqlkit::Exprs& out) {
+    if (sqlkit::stack_nearly_full()) throw TooDeep();
     switch (piece.kind) {
       case Piece::Kind::Statement:
         if (moves_no_data(piece)) return;
@@ -518,7 +521,12 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
   if (!trigger) return std::nullopt;
   DynamicSqlTexts dynamic_texts;  // the trigger's own variables
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
-  sqlkit::Expr* body = builder.block(statements);
+  sqlkit::Expr* body = nullptr;
+  try {
+    body = builder.block(statements);
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
   if (!trigger->table_parts.empty()) read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
   trigger->create->set(key::expression, body);
   parsed.statements.push_back(trigger->create);
@@ -544,7 +552,11 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   sqlkit::ParseResult parsed{
       .arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}, .statement_starts = {}};
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
-  for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
+  try {
+    for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
   return parsed;
 }
 
@@ -597,7 +609,11 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   diagnostics.insert(diagnostics.end(), header_diagnostics.begin(), header_diagnostics.end());
   DynamicSqlTexts dynamic_texts;  // the routine's own variables
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
-  parsed.statements[0]->set(key::expression, builder.block(statements));
+  try {
+    parsed.statements[0]->set(key::expression, builder.block(statements));
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
   return parsed;
 }
 

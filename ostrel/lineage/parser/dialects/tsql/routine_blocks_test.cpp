@@ -104,14 +104,20 @@ TEST(RoutineBlocks, LeaveFunctionsWithoutBlocksToTheGrammar) {
                                    grammar(), diagnostics));
 }
 
-TEST(RoutineBlocks, LeaveTooDeepNestingToTheGrammar) {
+std::string nested_ifs(int levels) {
   std::string body;
-  for (int i = 0; i < 5000; ++i) body += "IF @x = 1 BEGIN ";
+  for (int i = 0; i < levels; ++i) body += "IF @x = 1 BEGIN ";
   body += "DELETE FROM t;";
-  for (int i = 0; i < 5000; ++i) body += " END";
+  for (int i = 0; i < levels; ++i) body += " END";
+  return "CREATE PROCEDURE p @x INT AS BEGIN " + body + " END";
+}
+
+// Thousands of levels are read block by block; past the reader's limit, or where the stack runs
+// short, the grammar reads the routine.
+TEST(RoutineBlocks, LeaveTooDeepNestingToTheGrammar) {
   std::vector<std::string> diagnostics;
-  EXPECT_FALSE(parse_routine_blocks("CREATE PROCEDURE p @x INT AS BEGIN " + body + " END",
-                                    grammar(), diagnostics));
+  EXPECT_TRUE(parse_routine_blocks(nested_ifs(5'000), grammar(), diagnostics));
+  EXPECT_FALSE(parse_routine_blocks(nested_ifs(25'000), grammar(), diagnostics));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
@@ -59,6 +60,10 @@ void StatementVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
   if (named == "CursorDef") return visit_cursor_def(s, scope);
   if (named == "CursorFetch") return visit_cursor_fetch(s, scope);
   if (named == "Condition") return visit_condition(s, scope);
+  // Blocks nest by recursion: one too deep for the stack is lost, not the run.
+  if (s.is({exp::Block, exp::IfBlock, exp::WhileBlock}) && sqlkit::stack_nearly_full()) {
+    throw InternalError("blocks nested too deep for the stack");
+  }
   if (s.is(exp::Block)) {
     for (const sqlkit::Expr* item : s.expressions()) {
       if (item != nullptr) visit(item, scope);

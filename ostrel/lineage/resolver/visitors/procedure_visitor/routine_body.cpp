@@ -4,11 +4,13 @@
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/errors.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/dialects/registry.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
@@ -196,6 +198,8 @@ void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
 // those inside IF and WHILE blocks too, and the other statements through the dispatcher.
 void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope,
                                                const RoutineHeader& header) {
+  // Blocks nest by recursion: one too deep for the stack is lost, not the run.
+  if (sqlkit::stack_nearly_full()) throw InternalError("blocks nested too deep for the stack");
   const std::string& proc_fqn = header.proc_fqn;
   if (stmt.is(exp::Select)) {
     if (header.language == "SQL") {

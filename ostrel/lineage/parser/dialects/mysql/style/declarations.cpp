@@ -158,10 +158,15 @@ void route_statements(MysqlRun& run) {
   for (const protocol::PackageVariable& variable : run.pkg_vars) {
     known[*variable.subprogram].insert(*variable.name);
   }
+  // A part read into several statements (one whose blocks do not close) hands its text on once:
+  // read again, the text gives all of them.
+  const sqlkit::Arena* text_handed_on = nullptr;
   for (const PartStatement& statement : run.body_statements) {
     try {
       if (route_select_into(run, statement, known)) continue;
       if (statement.source_text && !statement.source_text->empty()) {
+        if (statement.arena != nullptr && statement.arena.get() == text_handed_on) continue;
+        text_handed_on = statement.arena.get();
         run.extra_sqls.push_back(*statement.source_text);
       } else {
         run.extra_sqls.push_back(sqlkit::generate(statement.tree, "mysql"));

@@ -296,6 +296,16 @@ TEST(MysqlStyle, NestedStatementsAreParsedAndWarnedOnce) {
   EXPECT_TRUE(contains(result.extra_statements, "CALL x()"));
 }
 
+// An IF that never closes leaves the rest of the body one part of several statements: its text
+// is handed on once, not once per statement.
+TEST(MysqlStyle, APartOfSeveralStatementsIsHandedOnOnce) {
+  StyleParseResult result = run_style(
+      "CREATE PROCEDURE p BEGIN\nIF c;CREATE TABLE d AS SELECT a FROM c;\nINSERT INTO a SELECT 1;");
+  EXPECT_EQ(result.extra_statements,
+            (Texts{"IF c;CREATE TABLE d AS SELECT a FROM c;\nINSERT INTO a SELECT 1;"}));
+  EXPECT_EQ(result.extra_statement_facts.size(), result.extra_statements.size());
+}
+
 TEST(MysqlStyle, SelectIntoPairsTargetsAndBindsToItsOwnRoutine) {
   StyleParseResult result = run_style(
       "CREATE PROCEDURE p() BEGIN DECLARE x, y INT; SELECT a, b INTO x, y FROM t; END;\n"
