@@ -1,5 +1,6 @@
 #include "ostrel/lineage/resolver/core/scope.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "ostrel/lineage/resolver/core/naming.hpp"
@@ -168,6 +169,7 @@ std::vector<LineageNode*> Scope::lookup_column(std::optional<std::string_view> t
   std::string_view column_key = filed_column.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     for (const auto& [key, source] : scope->tables_) {
+      if (source->is_definition) continue;
       if (LineageNode* const* node = source->columns.find(column_key)) found.push_back(*node);
     }
     if (!found.empty()) break;
@@ -376,6 +378,23 @@ const std::set<std::string>& Scope::get_merge_columns(std::string_view left_tbl,
     }
   }
   return kNone;
+}
+
+void Scope::add_join_side(std::string_view column, LineageNode* side) {
+  std::vector<LineageNode*>& sides = join_sides_[std::string(FiledKey(column).view())];
+  if (std::find(sides.begin(), sides.end(), side) == sides.end()) sides.push_back(side);
+}
+
+const std::vector<LineageNode*>* Scope::join_sides(std::string_view column) const {
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    if (!scope->join_sides_.empty()) {
+      auto found = scope->join_sides_.find(FiledKey(column).view());
+      if (found != scope->join_sides_.end()) return &found->second;
+    }
+    // An enclosing query's joins are no columns of a query with sources of its own.
+    if (!scope->tables_.empty()) return nullptr;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<Scope> Scope::push(const VariablePairs& extra_vars) {

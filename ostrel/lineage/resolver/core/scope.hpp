@@ -36,6 +36,9 @@ struct TableSource {
   bool is_subquery = false;
   bool is_tvf = false;
   bool is_direct_reference = true;
+  // A CTE as its WITH clause defines it: a name the queries may read, holding no column of
+  // theirs until a FROM names it.
+  bool is_definition = false;
   std::string node_type = "TABLE";  // NodeType value text of the source's container node
   std::string external_location{};
 
@@ -85,6 +88,11 @@ class Scope {
   const OrderedMap<TableSource*>& tables() const { return tables_; }
   // Callers add merge entries directly, keyed by lower-cased (left, right) names.
   std::map<MergeKey, std::set<std::string>>& join_merge() { return join_merge_; }
+  // Every side's column of a USING or NATURAL join column, by lower-cased name.
+  void add_join_side(std::string_view column, LineageNode* side);
+  // What an unqualified reference to a join column reads, every side of it, from the nearest
+  // level that names sources; null when that level joins no such column.
+  const std::vector<LineageNode*>* join_sides(std::string_view column) const;
 
   // Windows are nodes of the statement's arena, keyed by lower-case name.
   void set_named_windows(std::unordered_map<std::string, sqlkit::Expr*> windows);
@@ -108,7 +116,8 @@ class Scope {
   TableSource* get_table(std::string_view name) const;
   TableSource* get_table_local(std::string_view name) const;
   // A qualified column: that source's column or nothing. A bare one: every match of the nearest
-  // level that has any, in registration order (two or more: ambiguous).
+  // level that has any, in registration order (two or more: ambiguous); a CTE counts once a
+  // query names it.
   std::vector<LineageNode*> lookup_column(std::optional<std::string_view> table,
                                           std::string_view column) const;
   // Nearest scope first; an inner source hides an outer one of the same name.
@@ -208,6 +217,7 @@ class Scope {
   std::string result_table_;
   std::unordered_set<std::string> temp_tables_;
   std::map<MergeKey, std::set<std::string>> join_merge_;
+  std::map<std::string, std::vector<LineageNode*>, std::less<>> join_sides_;
   std::shared_ptr<std::vector<std::string>> cte_column_aliases_;
   std::unordered_map<std::string, sqlkit::Expr*> named_windows_;
   std::map<std::string, RoutineBridge> routine_bridges_;

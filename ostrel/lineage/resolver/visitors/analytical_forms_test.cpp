@@ -241,6 +241,108 @@ TEST(AnalyticalForms, NamesReachTheTablesBehindThem) {
   });
 }
 
+// A name is read in the scope that holds it: a CTE's sibling, a join further right or a view's
+// other spelling is no candidate.
+TEST(AnalyticalForms, NamesAreReadInTheirScope) {
+  std::vector<FormCase> cases = {
+      {"postgres",
+       "WITH a AS (SELECT * FROM ext), b AS (SELECT k FROM other), c AS (SELECT k FROM a) "
+       "SELECT k FROM c",
+       {"ext.k -> __result__.k"},
+       {"other.k -> __result__.k"},
+       {}},
+  };
+  // A view's column read back qualified in another spelling is the same column.
+  for (const char* dialect : {"postgres", "tsql"}) {
+    cases.push_back({dialect,
+                     "CREATE VIEW v1 AS SELECT t.ProjectId FROM t; "
+                     "INSERT INTO r (p) SELECT x.ProjectId FROM v1 x",
+                     {"t.ProjectId -> r.p"},
+                     {},
+                     {"v1.ProjectId"}});
+  }
+  // A derived table over a star passes each column of the table through.
+  cases.push_back({"postgres",
+                   "CREATE TABLE item (a INT, b INT); CREATE TABLE r AS SELECT i.a, z.q "
+                   "FROM (SELECT * FROM item) AS i JOIN z ON z.id = i.b",
+                   {"item.a -> r.a", "z.q -> r.q"},
+                   {"item.b -> r.a"},
+                   {"i.*", "item.*"}});
+  cases.push_back({"postgres",
+                   "CREATE TABLE r AS SELECT i.a FROM (SELECT * FROM item) AS i",
+                   {"item.a -> r.a"},
+                   {},
+                   {}});
+  // A lateral query without a FROM of its own reads the laterals joined before it.
+  for (const char* dialect : {"trino", "postgres", "duckdb"}) {
+    cases.push_back({dialect,
+                     "CREATE TABLE r AS SELECT l2.y FROM t CROSS JOIN LATERAL (SELECT t.a || '1' "
+                     "AS x) l1 CROSS JOIN LATERAL (SELECT x || '2' AS y) l2",
+                     {"t.a -> r.y"},
+                     {},
+                     {"t.x"}});
+  }
+  expect_forms(cases);
+}
+
+TEST(AnalyticalForms, PivotColumnsTakeTheirOwnAggregate) {
+  std::vector<FormCase> cases;
+  for (const char* dialect : {"duckdb", "spark", "tsql", "oracle"}) {
+    cases.push_back({dialect,
+                     "SELECT * FROM t PIVOT (max(a) AS a, max(b) AS b FOR p IN ('x', 'y')) pv",
+                     {"t.a -> __result__.x_a", "t.b -> __result__.x_b", "t.a -> __result__.y_a",
+                      "t.b -> __result__.y_b"},
+                     {"t.b -> __result__.x_a", "t.a -> __result__.x_b", "t.b -> __result__.y_a",
+                      "t.p -> __result__.x_a"},
+                     {}});
+  }
+  expect_forms(cases);
+}
+
+// A qualified USING or NATURAL column is its own side's; an unqualified one is every side's.
+TEST(AnalyticalForms, JoinColumnsReadTheirSides) {
+  const std::string tables = "CREATE TABLE a (k INT, x INT); CREATE TABLE b (k INT, y INT); ";
+  std::vector<FormCase> cases;
+  for (const std::string& declared : {std::string(), tables}) {
+    cases.push_back({"postgres",
+                     declared + "CREATE TABLE r AS SELECT a.k, b.y FROM a JOIN b USING (k)",
+                     {"a.k -> r.k", "b.y -> r.y"},
+                     {"b.k -> r.k"},
+                     {}});
+    cases.push_back({"postgres",
+                     declared + "CREATE TABLE r AS SELECT b.k FROM a LEFT JOIN b USING (k)",
+                     {"b.k -> r.k"},
+                     {"a.k -> r.k"},
+                     {}});
+    cases.push_back({"postgres",
+                     declared + "CREATE TABLE r AS SELECT k FROM a FULL JOIN b USING (k)",
+                     {"a.k -> r.k", "b.k -> r.k"},
+                     {},
+                     {}});
+  }
+  cases.push_back({"mysql",
+                   tables + "CREATE TABLE r AS SELECT b.k FROM a NATURAL JOIN b",
+                   {"b.k -> r.k"},
+                   {"a.k -> r.k"},
+                   {}});
+  cases.push_back({"mysql",
+                   tables + "CREATE TABLE r AS SELECT k FROM a NATURAL JOIN b",
+                   {"a.k -> r.k", "b.k -> r.k"},
+                   {},
+                   {}});
+  cases.push_back({"postgres",
+                   "CREATE TABLE r AS SELECT k, c.z FROM a JOIN b USING (k) JOIN c USING (k)",
+                   {"a.k -> r.k", "b.k -> r.k", "c.k -> r.k", "c.z -> r.z"},
+                   {},
+                   {}});
+  cases.push_back({"postgres",
+                   "CREATE TABLE r AS SELECT a.k, c.z FROM a JOIN b USING (k) JOIN c USING (k)",
+                   {"a.k -> r.k", "c.z -> r.z"},
+                   {"b.k -> r.k", "c.k -> r.k"},
+                   {}});
+  expect_forms(cases);
+}
+
 TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
   std::vector<FormCase> cases;
   for (const char* head :

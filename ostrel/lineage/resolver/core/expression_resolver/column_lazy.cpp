@@ -263,7 +263,12 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
     column_fqn += '.';
     column_fqn += col_name;
   }
-  if (LineageNode* known = graph_.get_node_by_fqn(column_fqn)) {
+  LineageNode* known = graph_.get_node_by_fqn(column_fqn);
+  // One column, one node: an unquoted name is the column the script spelled otherwise.
+  if (known == nullptr && !table_key.empty() && names_columns_without_case(ref)) {
+    known = column_in_other_case(table_key, col_name);
+  }
+  if (known != nullptr) {
     // A qualified reference is sure of its table, whatever an unqualified one guessed first.
     const bool qualified = !ref.table_name.empty() || !ref.tbl_alias.empty();
     if (qualified && known->confidence < confidence) known->confidence = confidence;

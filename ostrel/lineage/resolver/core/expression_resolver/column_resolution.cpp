@@ -110,6 +110,11 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_column(const sqlkit::Expr&
       if (!known) return item->second;
     }
   }
+  if (ref.table_name.empty()) {
+    if (const std::vector<LineageNode*>* sides = scope.join_sides(col_name)) {
+      return detail::nodes_of(*sides);
+    }
+  }
   if (StepResult claimed = struct_field_path(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = column_table_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = record_field(ref, scope)) return std::move(*claimed);

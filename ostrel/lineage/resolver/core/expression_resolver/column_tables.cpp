@@ -97,15 +97,22 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
           }
           return detail::nodes_of(found);
         }
-        for (const auto& [key, table] : scope.tables()) {
-          if (!is_cte_or_subquery(*table)) continue;
-          if (LineageNode* column = table->get_column(col_name)) {
-            if (log.should_log(spdlog::level::debug)) {
-              log.debug("  found in CTE/subquery {}: {} (preferring over lazy physical column)",
-                        table->name, fqn_list({column}));
+        // Out to the level of the inferred table: a lateral query without a FROM of its own
+        // reads the derived tables joined before it (l1.x), not a guess at the physical table.
+        for (const Scope* level = &scope; level != nullptr; level = level->parent()) {
+          bool holds_inferred = false;
+          for (const auto& [key, table] : level->tables()) {
+            holds_inferred = holds_inferred || table == inferred;
+            if (!is_cte_or_subquery(*table) || table->is_definition) continue;
+            if (LineageNode* column = table->get_column(col_name)) {
+              if (log.should_log(spdlog::level::debug)) {
+                log.debug("  found in CTE/subquery {}: {} (preferring over lazy physical column)",
+                          table->name, fqn_list({column}));
+              }
+              return detail::one(column);
             }
-            return detail::one(column);
           }
+          if (holds_inferred) break;
         }
         const LineageNode* container = graph_.get_node_by_fqn(inferred_fqn);
         if (container == nullptr) {

@@ -100,9 +100,10 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
     }
     if (!scope.has_physical_table()) {
       // The nearest derived table that has the column, without gathering every one in sight: a
-      // chain of CTEs sees all the earlier ones.
+      // query's own FROM and those around it, never a CTE no query of them names.
       TableSource* holder = scope.find_table([&](const TableSource& table) {
-        return (table.is_cte || table.is_subquery) && table.get_column(col_name) != nullptr;
+        return (table.is_cte || table.is_subquery) && !table.is_definition &&
+               table.get_column(col_name) != nullptr;
       });
       if (holder != nullptr) return detail::one(holder->get_column(col_name));
     }

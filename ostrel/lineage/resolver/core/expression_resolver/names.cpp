@@ -95,7 +95,9 @@ std::vector<const sqlkit::Expr*> ExpressionResolver::get_func_args(const sqlkit:
   } else if (const sqlkit::Expr* single = expressions.node()) {
     args.push_back(single);
   }
-  if (const sqlkit::Expr* first = func.this_(); first && !contains_equal(args, *first)) {
+  // EXTRACT(MONTH FROM d) names its unit by a bare word, no column.
+  if (const sqlkit::Expr* first = func.this_();
+      first && !contains_equal(args, *first) && !(func.is(exp::Extract) && first->is(exp::Var))) {
     args.push_back(first);
   }
   for (const sqlkit::Arg& arg : func.args()) {

@@ -84,6 +84,27 @@ TEST(ColumnPlaces, SelectAliasesInGroupByHavingAndQualifyOverADeclaredTable) {
                    {"events.d"},
                    {},
                    {"UNKNOWN_COLUMN"}});
+  // ROLLUP names an output alias; EXTRACT and date_part name their unit by a word, no column.
+  for (const char* dialect : {"postgres", "duckdb"}) {
+    cases.push_back(
+        {dialect,
+         "CREATE TABLE bookings (facid int, starttime timestamp, slots int); "
+         "SELECT facid, extract(month from starttime) AS month, sum(slots) AS slots "
+         "FROM bookings GROUP BY ROLLUP(facid, month) ORDER BY facid, month",
+         {"bookings.starttime -> __result___2.month", "bookings.slots -> __result___2.slots"},
+         {},
+         {"bookings.MONTH", "bookings.month"},
+         {},
+         {"UNKNOWN_COLUMN"}});
+  }
+  cases.push_back({"postgres",
+                   "CREATE TABLE b (s timestamp); "
+                   "SELECT date_part('month', s) AS m, extract(epoch from s) AS e FROM b",
+                   {"b.s -> __result___2.m", "b.s -> __result___2.e"},
+                   {},
+                   {"b.month", "b.EPOCH"},
+                   {},
+                   {"UNKNOWN_COLUMN"}});
   expect_places(cases);
 }
 

@@ -121,6 +121,7 @@ Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
                                                   .fqn = table,
                                                   .is_physical = false,
                                                   .is_cte = true,
+                                                  .is_definition = true,
                                                   .node_type = "CTE"}));
   }
   return cte_scope;

@@ -1,6 +1,7 @@
 // USING and NATURAL joins: the merged column names go into the scope's join-merge map, so that a
 // merged column gives one output column, and each merged column adds a JOIN edge from the left
-// table's column to the right table's.
+// table's column to the right table's. An unqualified reference to it reads every side; a
+// qualified one reads its own side.
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -89,6 +90,8 @@ void SelectVisitor::resolve_join_using(std::span<sqlkit::Expr* const> using_cols
                                                   .fqn = right_tbl + "." + name,
                                                   .table = right_tbl,
                                                   .parent_id = right_tbl});
+    scope.add_join_side(name, &left_column);
+    scope.add_join_side(name, &right_column);
     bridge().connect_expr_to_target({ResolvedNode{.node = &left_column}}, {&right_column},
                                     {.default_type = EdgeType::JOIN,
                                      .condition = "USING (" + name + ")",
@@ -136,13 +139,15 @@ void SelectVisitor::resolve_natural_join(Scope& scope, const std::string& join_k
   for (const std::string& name : common) {
     for (const std::string* table : {&left_tbl, &right_tbl}) {
       std::string fqn = *table + "." + name;
-      if (graph().get_node_by_fqn(fqn) == nullptr) {
-        graph().add_node({.type = NodeType::COLUMN,
-                          .name = name,
-                          .fqn = fqn,
-                          .table = *table,
-                          .parent_id = *table});
+      LineageNode* side = graph().get_node_by_fqn(fqn);
+      if (side == nullptr) {
+        side = &graph().add_node({.type = NodeType::COLUMN,
+                                  .name = name,
+                                  .fqn = fqn,
+                                  .table = *table,
+                                  .parent_id = *table});
       }
+      scope.add_join_side(name, side);
     }
     bridge().add_edge({.source_id = left_tbl + "." + name,
                        .target_id = right_tbl + "." + name,

@@ -60,9 +60,16 @@ class JoinChainStep {
   // Selects the edges, then places and re-routes, in phase order.
   void run();
 
+  // Whether a column placed under the name of a merged join column (USING, NATURAL) shares the
+  // chain column already placed under it: what feeds the result does, for an unqualified
+  // reference reads every side; a column carried on, a join's key or a known column the result
+  // does not read keeps a column of its own, so that a qualified reference reads its own side
+  // only.
+  enum class MergedName { shared, own };
   // The chain column that now receives `src_node`, or null when the node was placed in this
   // step already. `mid_name_base`, when given, names the chain column.
-  LineageNode* add_col_to_chain(LineageNode& src_node, std::string_view mid_name_base = "");
+  LineageNode* add_col_to_chain(LineageNode& src_node, std::string_view mid_name_base = "",
+                                MergedName merged_name = MergedName::shared);
   // The container member that holds the star column of the table `tbl_name`, or none.
   std::optional<std::string_view> find_subq_container(std::string_view tbl_name);
 

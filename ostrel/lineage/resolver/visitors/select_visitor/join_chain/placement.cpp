@@ -112,17 +112,18 @@ bool JoinChainStep::is_placed(const LineageNode& node) const {
   return seen_src_fqns_.contains(placement_key(node));
 }
 
-LineageNode* JoinChainStep::add_col_to_chain(LineageNode& src_node,
-                                             std::string_view mid_name_base) {
+LineageNode* JoinChainStep::add_col_to_chain(LineageNode& src_node, std::string_view mid_name_base,
+                                             MergedName merged_name) {
   if (!seen_src_fqns_.insert(placement_key(src_node))) return nullptr;
   std::string mid_name(mid_name_base.empty() ? std::string_view(src_node.name) : mid_name_base);
   std::string mid_key = text::is_lower_ascii(mid_name) ? mid_name : text::lower(mid_name);
   if (used_mid_names_.contains(mid_key)) {
     std::string buffer;
     const std::string_view src_tbl = table_of(src_node, buffer);
-    bool merged = step_merge_cols_.contains(mid_key);
+    const bool shares = merged_name == MergedName::shared;
+    bool merged = shares && step_merge_cols_.contains(mid_key);
     for (std::string_view member : in_.step_fqns.items()) {
-      if (merged || !in_.merges_columns) break;
+      if (merged || !shares || !in_.merges_columns) break;
       if (is_container_name(member) || member == src_tbl) continue;
       merged = scope_.get_merge_columns(src_tbl, member).contains(mid_key);
     }

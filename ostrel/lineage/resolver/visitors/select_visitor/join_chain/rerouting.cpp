@@ -232,7 +232,7 @@ void JoinChainStep::carry_previous_chain() {
   auto carry = [&](LineageNode& node, auto&& is_source_into_chain) {
     if (graph_.is_removed(node) || node.type != NodeType::COLUMN || node.name == "*") return;
     if (!ProjectionIndex::lowers_to(node.table, prev_chain_key) || is_placed(node)) return;
-    if (!is_source_into_chain(node)) add_col_to_chain(node);
+    if (!is_source_into_chain(node)) add_col_to_chain(node, "", MergedName::own);
   };
   if (in_.chain_is_new) {
     // The chain's sources are all noted; a node placed here is no longer asked about.
@@ -278,11 +278,12 @@ void JoinChainStep::place_join_ends() {
       const std::string_view side_table = table_of(*side, buffer);
       if (!is_member(side_table)) {
         if (std::optional<std::string_view> container = find_subq_container(side_table)) {
-          add_col_to_chain(bridge_into_container(*container, *side, side->name));
+          add_col_to_chain(bridge_into_container(*container, *side, side->name), "",
+                           MergedName::own);
         }
         continue;
       }
-      if (!was_in_previous(side->id)) add_col_to_chain(*side);
+      if (!was_in_previous(side->id)) add_col_to_chain(*side, "", MergedName::own);
     }
   }
   // Chain columns are no columns of the previous chain, so only a bridge adds to what was read.
@@ -343,7 +344,7 @@ void JoinChainStep::place_known_table_columns() {
                                        .table = std::string(step_fqn),
                                        .parent_id = std::string(step_fqn)});
           }
-          add_col_to_chain(*column);
+          add_col_to_chain(*column, "", MergedName::own);
         }
         continue;
       }
@@ -353,7 +354,7 @@ void JoinChainStep::place_known_table_columns() {
     for (LineageNode* node : nodes_of_table_ignoring_case(step_fqn)) {
       if (node->type == NodeType::COLUMN && node->name != "*" &&
           ProjectionIndex::lowers_to(node->table, step_fqn)) {
-        add_col_to_chain(*node);
+        add_col_to_chain(*node, "", MergedName::own);
       }
     }
   }

@@ -1,6 +1,8 @@
 // One PIVOT clause: its pivoted columns aggregate the columns its aggregates read; the columns it
 // does not read pass through from the input table.
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +31,22 @@ std::vector<std::pair<std::string, std::string>> grouped_columns(const sqlkit::E
   return kept;
 }
 
+// With several aggregates, each named, the parser names the pivoted columns IN value by IN
+// value, one per aggregate in turn (x_a, x_b, y_a, y_b): each column takes its own aggregate.
+std::unordered_map<std::string, const sqlkit::Expr*> aggregate_of_each_column(
+    std::span<sqlkit::Expr* const> columns, const std::vector<const sqlkit::Expr*>& aggregates) {
+  std::unordered_map<std::string, const sqlkit::Expr*> owners;
+  if (aggregates.size() < 2 || columns.size() % aggregates.size() != 0) return owners;
+  for (const sqlkit::Expr* aggregate : aggregates) {
+    if (aggregate->alias().empty()) return owners;
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] != nullptr)
+      owners.emplace(columns[i]->name(), aggregates[i % aggregates.size()]);
+  }
+  return owners;
+}
+
 }  // namespace
 
 SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
@@ -41,7 +59,8 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
   if (outputs.empty()) return std::nullopt;
 
   std::unordered_set<std::string> pivoted;
-  for (const sqlkit::Expr* column : pivot.arg(key::columns).list()) {
+  std::span<sqlkit::Expr* const> pivot_columns = pivot.arg(key::columns).list();
+  for (const sqlkit::Expr* column : pivot_columns) {
     if (column != nullptr) pivoted.emplace(column->name());
   }
   if (pivoted.empty()) {
@@ -53,14 +72,19 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
   }
   const std::string for_column = first_field_name(pivot);
   std::vector<const sqlkit::Expr*> aggregates;
-  std::vector<const sqlkit::Expr*> aggregated;
+  // Each column an aggregate reads, with that aggregate.
+  std::vector<std::pair<const sqlkit::Expr*, const sqlkit::Expr*>> aggregated;
   for (const sqlkit::Expr* aggregate : pivot.expressions()) {
     if (aggregate == nullptr) continue;
     aggregates.push_back(aggregate);
     for (const sqlkit::Expr* column : aggregate->find_all(exp::Column)) {
-      if (!column->name().empty() && column->name() != for_column) aggregated.push_back(column);
+      if (!column->name().empty() && column->name() != for_column) {
+        aggregated.emplace_back(column, aggregate);
+      }
     }
   }
+  const std::unordered_map<std::string, const sqlkit::Expr*> own_aggregates =
+      aggregate_of_each_column(pivot_columns, aggregates);
   // The text of the last aggregate that reads a column of that name.
   auto aggregate_text = [&aggregates](std::string_view column_name) {
     std::string found;
@@ -74,9 +98,12 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
 
   auto feed = [&](LineageNode& column, const std::string& output, const std::string& source_name) {
     if (pivoted.contains(output) && !for_column.empty()) {
-      for (const sqlkit::Expr* read : aggregated) {
+      auto own = own_aggregates.find(output);
+      for (const auto& [read, aggregate] : aggregated) {
+        if (own != own_aggregates.end() && own->second != aggregate) continue;
         for (const ResolvedNode& source : resolver().resolve(read, scope)) {
-          std::string text = aggregate_text(read->name());
+          std::string text = own != own_aggregates.end() ? expr_sql_text(*aggregate)
+                                                         : aggregate_text(read->name());
           bridge().add_edge({.source_id = source.node->id,
                              .target_id = column.id,
                              .type = EdgeType::AGGREGATION,

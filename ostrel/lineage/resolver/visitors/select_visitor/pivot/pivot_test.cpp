@@ -118,18 +118,21 @@ TEST(Pivots, WithoutKnownColumnsTheSelectListNamesThePrePivotColumns) {
   EXPECT_EQ(run.graph.get_node_by_fqn("sales.first"), nullptr);
 }
 
-TEST(Pivots, TwoAggregatesFeedEveryPivotedColumn) {
+TEST(Pivots, EachPivotedColumnTakesItsOwnAggregate) {
   TableColumnsProvider provider(testing::Tables{{"t", {"k", "a", "b"}}});
   StatementRun run("oracle", &provider);
   run.run("SELECT * FROM t PIVOT (SUM(a) AS s, MAX(a) AS m, AVG(b) AS v FOR k IN (1 AS one))");
-  std::vector<std::string> into_first;
-  for (const LineageEdge& edge : run.lineage.edges) {
-    if (edge.target_id == "__pivot__t.one_s") {
-      into_first.push_back(edge.source_id + " [" + edge.transform_expr + "]");
+  auto sources_of = [&run](std::string_view target) {
+    std::vector<std::string> sources;
+    for (const LineageEdge& edge : run.lineage.edges) {
+      if (edge.target_id == target)
+        sources.push_back(edge.source_id + " [" + edge.transform_expr + "]");
     }
-  }
-  // The last aggregate that reads a column gives its edges' text.
-  EXPECT_THAT(into_first, ElementsAreArray({"t.a [MAX(a) AS m]", "t.b [AVG(b) AS v]"}));
+    return sources;
+  };
+  EXPECT_THAT(sources_of("__pivot__t.one_s"), ElementsAreArray({"t.a [SUM(a) AS s]"}));
+  EXPECT_THAT(sources_of("__pivot__t.one_m"), ElementsAreArray({"t.a [MAX(a) AS m]"}));
+  EXPECT_THAT(sources_of("__pivot__t.one_v"), ElementsAreArray({"t.b [AVG(b) AS v]"}));
 }
 
 TEST(Pivots, ACleanedUpColumnComesBackAsANewNode) {
