@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ostrel {
@@ -40,6 +41,10 @@ class Match {
   std::shared_ptr<const struct RegexCode> code_;
 };
 
+template <class T>
+inline constexpr bool IsTemporaryString =
+    !std::is_lvalue_reference_v<T> && std::is_same_v<std::remove_cvref_t<T>, std::string>;
+
 class Regex {
  public:
   explicit Regex(std::string_view pattern, std::uint32_t flags = RE_NONE);  // throws InvalidValue
@@ -50,6 +55,15 @@ class Regex {
   std::optional<Match> search(std::string_view s, std::size_t pos = 0) const;
   std::optional<Match> fullmatch(std::string_view s, std::size_t pos = 0) const;  // both ends
   std::vector<Match> finditer(std::string_view s) const;
+  // A Match keeps a view of its subject, so a temporary string would leave it dangling.
+  template <class Temporary, class = std::enable_if_t<IsTemporaryString<Temporary>>>
+  std::optional<Match> match(Temporary&& s, std::size_t pos = 0) const = delete;
+  template <class Temporary, class = std::enable_if_t<IsTemporaryString<Temporary>>>
+  std::optional<Match> search(Temporary&& s, std::size_t pos = 0) const = delete;
+  template <class Temporary, class = std::enable_if_t<IsTemporaryString<Temporary>>>
+  std::optional<Match> fullmatch(Temporary&& s, std::size_t pos = 0) const = delete;
+  template <class Temporary, class = std::enable_if_t<IsTemporaryString<Temporary>>>
+  std::vector<Match> finditer(Temporary&& s) const = delete;
   // Python findall for patterns with at most one group (the group's text, "" when it did not
   // take part); patterns with several groups use findall_groups (findall throws InvalidValue for
   // them). findall_groups gives each match's groups, or the whole match when there are none.

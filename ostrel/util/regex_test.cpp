@@ -18,6 +18,22 @@ std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> spans(const std::vector<M
   return out;
 }
 
+// A Match views its subject: a temporary string would be gone before the Match is read, so the
+// calls that return matches refuse one at compile time and take everything that outlives them.
+template <class Subject>
+concept Matchable = requires(const Regex& re, Subject&& s) {
+  re.match(std::forward<Subject>(s));
+  re.search(std::forward<Subject>(s));
+  re.fullmatch(std::forward<Subject>(s));
+  re.finditer(std::forward<Subject>(s));
+};
+static_assert(!Matchable<std::string>);
+static_assert(!Matchable<const std::string>);
+static_assert(Matchable<std::string&>);
+static_assert(Matchable<const std::string&>);
+static_assert(Matchable<std::string_view>);
+static_assert(Matchable<const char*>);
+
 TEST(RegexMatch, AnchorsAtPosSearchesFullmatchesBothEnds) {
   EXPECT_FALSE(Regex("b").match("ab"));
   const auto at_one = Regex("b").match("ab", 1);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
@@ -24,8 +25,21 @@ namespace ostrel::lineage::protocol {
 struct OwnedNodes {
   std::vector<sqlkit::Expr*> nodes{};
   std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
+  // The routine whose body each node was read from, one for one as far as it goes; "" for none.
+  std::vector<std::string> routines{};
 
   bool empty() const { return nodes.empty(); }
+  void add(sqlkit::Expr* node, std::shared_ptr<sqlkit::Arena> arena, std::string routine) {
+    routines.resize(nodes.size());
+    nodes.push_back(node);
+    arenas.push_back(std::move(arena));
+    routines.push_back(std::move(routine));
+  }
+  // Drops the nodes from `count` on.
+  void keep_first(std::size_t count) {
+    nodes.resize(count);
+    if (routines.size() > count) routines.resize(count);
+  }
 };
 
 struct SideData {

@@ -165,8 +165,14 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
     const protocol::OwnedNodes& nodes = *record.extra.extra_ast_nodes;
     record.statements = nodes.nodes;
     record.arenas = nodes.arenas;
+    // A node read from a routine's body is that routine's.
+    for (std::size_t i = 0; i < nodes.routines.size() && i < nodes.nodes.size(); ++i) {
+      if (nodes.routines[i].empty()) continue;
+      record.statement_facts.resize(nodes.nodes.size());
+      record.statement_facts[i].routine = nodes.routines[i];
+    }
   }
-  if (!placed_facts.empty()) {
+  if (!placed_facts.empty() || !record.statement_facts.empty()) {
     record.statement_facts.resize(record.statements.size());
     for (protocol::StatementFacts& facts : facts_of_statements(parsed, placed_facts)) {
       record.statement_facts.push_back(std::move(facts));

@@ -101,6 +101,7 @@ class SegmentCutter {
         record(i_);
         segment_start_ = ++i_;
         after_end_ = false;
+        in_merge_ = false;
       } else if (std::size_t after = i_; word_character_at(body_, after)) {
         read_word();
       } else {
@@ -149,6 +150,11 @@ class SegmentCutter {
     const bool is_end = equals_ignoring_ascii_case(word, "END");
     after_end_ = is_end;
     const bool outside = open_.empty() && top_level_cases_ == 0;
+    // A MERGE's WHEN ... THEN clauses are its own, no branch heads.
+    if (equals_ignoring_ascii_case(word, "MERGE") &&
+        text::strip_view(body_.substr(segment_start_, i_ - segment_start_)).empty()) {
+      in_merge_ = true;
+    }
     if (equals_ignoring_ascii_case(word, "BEGIN")) {
       if (outside && !text::strip_view(body_.substr(segment_start_, i_ - segment_start_)).empty()) {
         record(i_);
@@ -173,7 +179,7 @@ class SegmentCutter {
       } else if (top_level_cases_ > 0) {
         --top_level_cases_;
       }
-    } else if (outside && !after_end &&
+    } else if (outside && !after_end && !in_merge_ &&
                (equals_ignoring_ascii_case(word, "THEN") ||
                 equals_ignoring_ascii_case(word, "LOOP") ||
                 equals_ignoring_ascii_case(word, "ELSE"))) {
@@ -198,6 +204,7 @@ class SegmentCutter {
   // CASE expressions open outside blocks, whose THEN and ELSE head nothing.
   int top_level_cases_ = 0;
   bool after_end_ = false;
+  bool in_merge_ = false;
 };
 
 const Regex& exception_start_re() {
@@ -219,8 +226,8 @@ bool opens_exception_section(std::string_view stmt) {
 // none.
 int exception_sections_closed(std::string_view stmt, const scanning::ControlFlowCounts& counts) {
   if (counts.bare_ends == 0) return 0;
-  const int begins =
-      static_cast<int>(begin_word_re().finditer(scanning::blank_quoted(stmt)).size());
+  const std::string blanked = scanning::blank_quoted(stmt);
+  const int begins = static_cast<int>(begin_word_re().finditer(blanked).size());
   return std::max(0, counts.bare_ends - begins);
 }
 

@@ -86,6 +86,15 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
         {"x := 'THEN b'", 9, true},
         {"y := CASE WHEN c THEN 1 ELSE 2 END", 24, true},
         {"END IF", 60, false}}},
+      // A MERGE's WHEN ... THEN heads no branch.
+      {"IF a THEN MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET c = s.v "
+       "WHEN NOT MATCHED THEN INSERT (id) VALUES (s.id); x := 1; END IF",
+       {{"IF a THEN", 0, true},
+        {"MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET c = s.v "
+         "WHEN NOT MATCHED THEN INSERT (id) VALUES (s.id)",
+         9, true},
+        {"x := 1", 131, true},
+        {"END IF", 139, false}}},
       {"END; x", {{"END", 0, false}, {"x", 4, false}}},
       {"legend; append; weekend; end_date; beginning; x",
        {{"legend", 0, false},

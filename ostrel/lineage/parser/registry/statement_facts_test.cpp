@@ -49,7 +49,7 @@ const FactsCase kScripts[] = {
     {"postgres",
      "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  IF x > 1 THEN\n    UPDATE t SET a = 1;\n"
      "  END IF;\n  DELETE FROM t;\nEND;\n$$ LANGUAGE plpgsql;\nUPDATE t SET a = 1;",
-     {"create  ", "update  ?x > 1/TRUE", "delete  ", "update  "}},
+     {"create  ", "update f ?x > 1/TRUE", "delete f ", "update  "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, StatementFactsScript, testing::ValuesIn(kScripts));

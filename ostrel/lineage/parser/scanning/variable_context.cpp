@@ -94,7 +94,8 @@ std::optional<std::string> try_fold_concat_str(std::string_view value, ConcatFol
 }
 
 bool is_literal(std::string_view value) {
-  return LITERAL_RE().fullmatch(text::strip(value)).has_value();
+  const std::string stripped = text::strip(value);
+  return LITERAL_RE().fullmatch(stripped).has_value();
 }
 
 std::string variable_key(std::string_view name) {

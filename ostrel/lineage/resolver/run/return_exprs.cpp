@@ -128,8 +128,10 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
   for (const Expr* column : columns) {
     std::string name(column->name());
     const LineageNode* source = nullptr;
+    // The function's own name first: another routine's variable of that name is not this one.
     for (const std::string& registration_key :
-         {"@" + name, text::lower(name), col_fqn(function_name, name)}) {
+         {col_fqn(function_name, text::lower(name)), col_fqn(function_name, name), "@" + name,
+          text::lower(name)}) {
       if (LineageNode* const* found = run.proc_variables.find(registration_key)) {
         source = *found;
         break;

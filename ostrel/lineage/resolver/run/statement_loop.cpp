@@ -151,10 +151,13 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   visitor.dml_visitor().table_index = table_index;
 }
 
+// DO blocks own their variables as routines do.
+bool is_do_block(std::string_view container) { return container.starts_with("__do_block"); }
+
 // A variable's bare name is the script's only where no routine, package or block owns it; an
 // owned one is read bare only by its routine's statements (RoutineScopes).
 bool owned_by_routine(const LineageNode& node) {
-  return !node.table.empty() && !node.table.starts_with("__");
+  return !node.table.empty() && (!node.table.starts_with("__") || is_do_block(node.table));
 }
 
 void define_registered_variables(RunState& run, Scope& root) {

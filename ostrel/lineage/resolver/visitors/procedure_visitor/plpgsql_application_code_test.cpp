@@ -64,6 +64,28 @@ const ScriptCase kTriggerFunctions[] = {
      .present = {"customers.region => orders.region", "regions.id => orders.x"},
      .absent = {"customers.region => orders.x"},
      .no_node_like = {"orders.region.region", "orders.x.x", "fill_region.orders"}},
+    // Field names longer than a string's inline buffer: the reader must not keep views into a
+    // temporary copy of them.
+    {.name = "SelectIntoLongFieldsOfNew",
+     .sql = "CREATE TABLE src (id int, long_column_name_1 int, long_column_name_22 int);\n"
+            "CREATE FUNCTION fill_long() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+            "BEGIN\n"
+            "  SELECT long_column_name_1 INTO NEW.long_column_name_1 FROM src\n"
+            "    WHERE src.id = NEW.id;\n"
+            "  SELECT long_column_name_1, long_column_name_22\n"
+            "    INTO NEW.long_column_name_1, NEW.long_column_name_22 FROM src\n"
+            "    WHERE src.id = NEW.id;\n"
+            "  RETURN NEW;\n"
+            "END;\n"
+            "$$;\n"
+            "CREATE TRIGGER trg_long BEFORE INSERT ON dst_with_long_names\n"
+            "  FOR EACH ROW EXECUTE FUNCTION fill_long();\n"
+            "CREATE TRIGGER trg_long_rows AFTER INSERT ON dst_with_long_names\n"
+            "  REFERENCING NEW TABLE AS transition_table_long_name\n"
+            "  FOR EACH STATEMENT EXECUTE FUNCTION fill_long();\n",
+     .present = {"src.long_column_name_1 => dst_with_long_names.long_column_name_1",
+                 "src.long_column_name_22 => dst_with_long_names.long_column_name_22"},
+     .absent = {"src.long_column_name_1 => dst_with_long_names.long_column_name_22"}},
     // One assignment per line, each a column of its own.
     {.name = "ConsecutiveAssignmentsToNew",
      .sql = "CREATE OR REPLACE FUNCTION \"copy_cols\"() RETURNS trigger AS $$\n"

@@ -1,5 +1,6 @@
 // Assignments (target := expression) anywhere in a statement, and the edges of a value into a
 // variable that declaration defaults share.
+#include <algorithm>
 #include <set>
 
 #include "ostrel/lineage/parser/dialects/postgresql/style/body_run.hpp"
@@ -13,6 +14,7 @@
 namespace ostrel::lineage::parser::styles::pgpl {
 
 namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
 
 namespace {
 
@@ -51,7 +53,80 @@ bool positional_parameter(const sqlkit::Expr& node) {
          !number->is_string();
 }
 
+// Whether a column of a query stands in its conditions (WHERE, ON, GROUP BY, HAVING, ORDER BY),
+// which carry no data into the value.
+bool in_condition(const sqlkit::Expr& column, const sqlkit::Expr& query) {
+  for (const sqlkit::Expr* at = column.parent(); at != nullptr && at != &query; at = at->parent()) {
+    if (at->is(exp::Where) || at->is(exp::Join) || at->is(exp::Group) || at->is(exp::Having) ||
+        at->is(exp::Order)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The table a query names under `qualifier` (its alias or name); with none, the query's one
+// table; "" when it names none such.
+std::string query_table(const sqlkit::Expr& query, const std::string& qualifier) {
+  std::vector<const sqlkit::Expr*> tables;
+  if (const sqlkit::Expr* from = query.find_arg(key::from_).node(); from != nullptr) {
+    if (from->this_() != nullptr) tables.push_back(from->this_());
+  }
+  for (const sqlkit::Expr* join : query.find_arg(key::joins).list()) {
+    if (join != nullptr && join->this_() != nullptr) tables.push_back(join->this_());
+  }
+  std::erase_if(tables, [](const sqlkit::Expr* table) { return !table->is(exp::Table); });
+  const auto written = [](const sqlkit::Expr& table) {
+    const std::string schema = text::lower(table.text(key::db));
+    const std::string name = text::lower(table.name());
+    return schema.empty() ? name : schema + "." + name;
+  };
+  if (qualifier.empty()) return tables.size() == 1 ? written(*tables.front()) : "";
+  for (const sqlkit::Expr* table : tables) {
+    if (text::lower(table->alias_or_name()) == qualifier) return written(*table);
+  }
+  return "";
+}
+
 }  // namespace
+
+bool BodyRun::is_loop_record(const std::string& name) const {
+  return std::any_of(record_loops_.begin(), record_loops_.end(),
+                     [&](const RecordLoop& loop) { return loop.loop_var == name; });
+}
+
+// In a query, a bare name is the routine's variable where it declares one, else a column of the
+// query's table.
+std::string BodyRun::query_column_source(const sqlkit::Expr& query, const sqlkit::Expr& column,
+                                         const std::string& name) {
+  const std::string qualifier = text::lower(column.text(key::table));
+  if (qualifier.empty() && known_names().count(name)) return address_of(proc_fqn_, name);
+  const std::string table = query_table(query, qualifier);
+  if (table.empty()) return column_source(column, name);
+  return table + "." + name;
+}
+
+// A bare name is the routine's variable; a name qualified by a table (a trigger's row read as
+// its table) is that table's column.
+std::string BodyRun::column_source(const sqlkit::Expr& column, const std::string& name) {
+  const std::string table = text::lower(column.text(key::table));
+  if (table.empty() || known_names().count(table) || is_loop_record(table))
+    return address_of(proc_fqn_, name);
+  const std::string schema = text::lower(column.text(key::db));
+  return (schema.empty() ? table : schema + "." + table) + "." + name;
+}
+
+// A function's OUT and INOUT parameters are its result.
+void BodyRun::out_parameter_edges(const std::string& callee, const std::string& target) {
+  if (out_.callee_params_map == nullptr) return;
+  const auto found = out_.callee_params_map->find(callee);
+  if (found == out_.callee_params_map->end()) return;
+  for (const PgParam& param : found->second) {
+    if (param.direction == "OUT" || param.direction == "INOUT") {
+      out_.pkg_edges_out.push_back(column_edge(callee + "." + param.name, target, ""));
+    }
+  }
+}
 
 void BodyRun::value_edges(const std::string& target, const std::string& expression,
                           bool literal_on_error) {
@@ -60,6 +135,7 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
   if (auto call = whole_call_re().fullmatch(expression)) {
     const std::string callee = text::lower(call->group(1));
     const std::string arguments = strip(call->group(2));
+    out_parameter_edges(callee, address);
     if (is_literal(arguments)) {
       edges.push_back(literal_edge(strip(arguments, "'\""), target, address));
       return;
@@ -85,8 +161,12 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
     std::set<std::string> seen;
     for (const sqlkit::Expr* column : root->find_all(exp::Column)) {
       std::string name = text::lower(column->name());
-      if (name == target || !seen.insert(name).second) continue;
-      edges.push_back(column_edge(address_of(proc_fqn_, name), address, transform));
+      const sqlkit::Expr* query = column->find_ancestor(exp::Select);
+      if (query != nullptr && in_condition(*column, *query)) continue;
+      const std::string source = query != nullptr ? query_column_source(*query, *column, name)
+                                                  : column_source(*column, name);
+      if (source == address || !seen.insert(source).second) continue;
+      edges.push_back(column_edge(source, address, transform));
     }
     // $1 is the routine's first parameter, not the number 1.
     std::set<const sqlkit::Expr*> parameter_numbers;

@@ -247,7 +247,7 @@ void BodyRun::add_local_variable(const std::string& name, const std::string& dat
 void BodyRun::add_extra_statement(std::string text) {
   text += ";";
   out_.extra_statements.push_back(std::move(text));
-  out_.statement_facts.emplace_back();
+  out_.statement_facts.push_back({.routine = proc_fqn_});
 }
 
 void BodyRun::run(std::string_view body_text) {
@@ -352,8 +352,7 @@ void BodyRun::cursor_definition(const std::string& cursor, const std::string& qu
                    {{key::this_, sqlkit::to_identifier(arena, cursor)},
                     {key::expression, parsed_query},
                     {sqlkit::ArgKey::intern("params"), sqlkit::ValueRef::texts(views)}});
-    out_.extra_ast_nodes->nodes.push_back(node);
-    out_.extra_ast_nodes->arenas.push_back(parsed.arena);
+    out_.extra_ast_nodes->add(node, parsed.arena, proc_fqn_);
   } catch (const std::exception&) {
   }
 }
@@ -389,8 +388,7 @@ void BodyRun::fetch_statements(std::string_view exec_section) {
       sqlkit::Expr* node = arena->make(procedural_nodes().CursorFetch,
                                        {{key::this_, sqlkit::to_identifier(*arena, cursor)},
                                         {dialects::procedural_keys::kVariables, targets}});
-      out_.extra_ast_nodes->nodes.push_back(node);
-      out_.extra_ast_nodes->arenas.push_back(std::move(arena));
+      out_.extra_ast_nodes->add(node, std::move(arena), proc_fqn_);
     } catch (const std::exception&) {
     }
   }

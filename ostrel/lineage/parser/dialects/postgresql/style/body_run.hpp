@@ -60,6 +60,11 @@ class BodyRun {
   // Edges of `expression` into `target` (declaration defaults and assignments share them); an
   // expression sqlkit cannot read gives a literal edge of its text when `literal_on_error`.
   void value_edges(const std::string& target, const std::string& expression, bool literal_on_error);
+  std::string column_source(const sqlkit::Expr& column, const std::string& name);
+  bool is_loop_record(const std::string& name) const;
+  void out_parameter_edges(const std::string& callee, const std::string& target);
+  std::string query_column_source(const sqlkit::Expr& query, const sqlkit::Expr& column,
+                                  const std::string& name);
 
   // body_statements.cpp; each gives true when it ends the statement.
   bool pass_on_ddl(const std::string& stmt);

@@ -444,10 +444,12 @@ std::string executed_literal(std::string_view stmt) {
   if (!m) return "";
   std::string dynamic = strip(m->group(1));
   std::vector<std::string> arguments;
-  if (const auto word = into_or_using_re().search(sp::blank_quoted(dynamic))) {
+  const std::string blanked = sp::blank_quoted(dynamic);
+  if (const auto word = into_or_using_re().search(blanked)) {
     if (!starts_with_ci(word->group(0), "USING")) return "";
     const std::string rest = dynamic.substr(static_cast<std::size_t>(word->end()));
-    if (into_or_using_re().search(sp::blank_quoted(rest))) return "";
+    const std::string blanked_rest = sp::blank_quoted(rest);
+    if (into_or_using_re().search(blanked_rest)) return "";
     for (const std::string& argument : split_params(rest)) {
       arguments.push_back(strip(argument));
     }

@@ -173,14 +173,17 @@ TEST(PgplBody, BranchAndHandlerStateMarksAssignmentsAndConditionalDml) {
   EXPECT_EQ(run.extra,
             (std::vector<std::string>{"DELETE FROM u WHERE k = '--kept';", "UPDATE w SET c = 1;",
                                       "INSERT INTO log VALUES (1);"}));
-  // Each statement carries the branch or handler it runs under; the unconditional one none.
+  // Each statement carries its routine and the branch or handler it runs under; the
+  // unconditional one none.
   EXPECT_EQ(run.facts,
             (std::vector<protocol::StatementFacts>{
-                {.conditional = true,
+                {.routine = "s.f",
+                 .conditional = true,
                  .branch = protocol::BranchCondition{.condition = "EXISTS (SELECT 1 FROM t)",
                                                      .branch_result = "TRUE"}},
-                {},
-                {.conditional = true,
+                {.routine = "s.f"},
+                {.routine = "s.f",
+                 .conditional = true,
                  .branch = protocol::BranchCondition{.condition = "OTHERS",
                                                      .control_flow = "exception"}}}));
 }

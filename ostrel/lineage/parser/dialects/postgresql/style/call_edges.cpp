@@ -108,10 +108,11 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
     const auto found = map->find(callee);
     if (found != map->end()) params = &found->second;
   }
+  // CALL passes an argument for every parameter, OUT ones included (a variable to fill).
   std::vector<const PgParam*> in_side;
   std::map<std::string, std::string> directions;
   for (const PgParam& param : *params) {
-    if (param.direction == "IN" || param.direction == "INOUT") in_side.push_back(&param);
+    in_side.push_back(&param);
     directions[param.name] = param.direction;
   }
   std::vector<Argument> arguments;
@@ -147,9 +148,13 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
     } else {
       target = callee;
     }
-    const std::optional<std::string> passed = classify_value(argument.value, proc_fqn, target, out);
+    const auto direction = directions.find(resolved);
+    const bool out_only = direction != directions.end() && direction->second == "OUT";
+    // An OUT parameter takes nothing from the variable passed for it.
+    Edges inbound;
+    const std::optional<std::string> passed =
+        classify_value(argument.value, proc_fqn, target, out_only ? inbound : out);
     if (passed && !resolved.empty()) {
-      const auto direction = directions.find(resolved);
       if (direction != directions.end() &&
           (direction->second == "INOUT" || direction->second == "OUT")) {
         protocol::VariableEdge back = source_edge(target, *passed, "");
@@ -160,7 +165,8 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
   }
   for (std::size_t f = 0; f < counter; ++f) provided.insert(free[f]->name);
   for (const PgParam* param : in_side) {
-    if (provided.count(param->name) || param->default_value.empty()) continue;
+    if (provided.count(param->name) || param->default_value.empty() || param->direction == "OUT")
+      continue;
     default_edge(param->default_value, proc_fqn, callee + "." + param->name, out);
   }
 }

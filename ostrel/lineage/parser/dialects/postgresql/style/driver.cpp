@@ -368,6 +368,15 @@ std::string process_pg_procedures(std::string_view sql,
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   script.created_tables = read_created_tables(sql);
+  // Each DO block after the first, in the script's order, has names of its own.
+  std::map<long, std::string> do_block_names;
+  for (const RoutineHeader& header : records) {
+    if (header.name == "__do_block__") do_block_names.emplace(header.start, header.name);
+  }
+  int do_blocks = 0;
+  for (auto& [start, name] : do_block_names) {
+    if (++do_blocks > 1) name = "__do_block_" + std::to_string(do_blocks) + "__";
+  }
   std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
     const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
@@ -405,13 +414,18 @@ std::string process_pg_procedures(std::string_view sql,
       }
       std::vector<std::string> statements;
       std::vector<protocol::StatementFacts> statement_facts;
+      const auto do_block = do_block_names.find(header.start);
+      const std::string routine_name =
+          do_block != do_block_names.end() ? do_block->second : header.name;
       if (!sql_language && !is_blank(header.body_text)) {
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
         // A comment between statements is no part of the statement after it: an IF behind
         // one still opens its block.
-        std::string body = substitute_aliases(substitute_dollar_params(
-            preprocess::strip_comments(header.body_text), names.empty() ? nullptr : &names));
+        std::string body = unquote_local_names(
+            substitute_aliases(substitute_dollar_params(
+                preprocess::strip_comments(header.body_text), names.empty() ? nullptr : &names)),
+            names);
         // A function that triggers of several tables run reads each table's rows in turn.
         std::vector<std::string> bodies = {body};
         if (const std::vector<std::string>* fired_on =
@@ -436,7 +450,7 @@ std::string process_pg_procedures(std::string_view sql,
         outputs.extra_ast_nodes = extra_ast_nodes;
         outputs.script = &script;
         for (const std::string& each : bodies) {
-          process_pg_body(each, header.name, header.kind, outputs);
+          process_pg_body(each, routine_name, header.kind, outputs);
         }
         const bool yielded =
             !statements.empty() || pkg_vars_out.size() > before_body.vars ||
@@ -459,7 +473,7 @@ std::string process_pg_procedures(std::string_view sql,
                           pkg_edges_out.end());
       subprog_out.erase(subprog_out.begin() + static_cast<long>(marks.subprograms),
                         subprog_out.end());
-      if (extra_ast_nodes != nullptr) extra_ast_nodes->nodes.resize(marks.nodes);
+      if (extra_ast_nodes != nullptr) extra_ast_nodes->keep_first(marks.nodes);
       script.known_names.reset();
       if (warnings != nullptr) {
         warnings->push_back(

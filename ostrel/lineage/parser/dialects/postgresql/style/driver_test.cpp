@@ -74,9 +74,15 @@ TEST(PgplDriver, DumpScriptBecomesParsableSqlWithTheStatementsBehindEachRoutine)
   EXPECT_EQ(run.text.find("BEGIN"), std::string::npos);
   EXPECT_NO_THROW(sqlkit::parse(run.text, "postgres"));
 
-  // The one conditional statement's facts lie over its place in the new text.
-  ASSERT_EQ(run.facts.size(), 1u);
-  const protocol::PlacedFacts& placed = run.facts[0];
+  // Every body statement's facts name its routine; the one conditional statement's lie over its
+  // place in the new text.
+  std::vector<protocol::PlacedFacts> conditional;
+  for (const protocol::PlacedFacts& each : run.facts) {
+    EXPECT_FALSE(each.facts.routine.empty());
+    if (each.facts.conditional) conditional.push_back(each);
+  }
+  ASSERT_EQ(conditional.size(), 1u);
+  const protocol::PlacedFacts& placed = conditional[0];
   EXPECT_EQ(run.text.substr(placed.begin, placed.end - placed.begin),
             "INSERT INTO sales.audit (note) VALUES ('orders present');");
   EXPECT_TRUE(placed.facts.conditional);

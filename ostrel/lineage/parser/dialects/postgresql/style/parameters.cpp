@@ -53,6 +53,9 @@ PgParam parse_piece(std::string_view piece, std::size_t position) {
                                         words.begin() + static_cast<long>(type_stop)},
                                        " "));
   }
+  // A quoted plain word names the parameter the body's bare uses name.
+  static const Regex quoted_word(R"re("([A-Za-z_][A-Za-z0-9_$]*)")re");
+  if (auto quoted = quoted_word.fullmatch(param.name)) param.name = quoted->group(1);
   param.name = text::lower(param.name);
   return param;
 }

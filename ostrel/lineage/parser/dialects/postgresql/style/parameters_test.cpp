@@ -73,10 +73,15 @@ TEST(PgplCallEdges, BindsArgumentsToParameters) {
       {"CALL q(v, a => 1)",
        R"J([{"src_fqn": "s.f.v", "tgt_fqn": "q.b", "transform_expr": ""},
            {"literal_value": "1", "tgt_fqn": "q.a"}])J"},
+      // An OUT parameter only gives back: the variable passed for it gives it nothing.
       {"CALL io(v, o => w)",
        R"J([{"src_fqn": "s.f.v", "tgt_fqn": "io.x", "transform_expr": ""},
            {"src_fqn": "io.x", "tgt_fqn": "s.f.v", "transform_expr": "", "direction": "OUT"},
-           {"src_fqn": "s.f.w", "tgt_fqn": "io.o", "transform_expr": ""},
+           {"src_fqn": "io.o", "tgt_fqn": "s.f.w", "transform_expr": "", "direction": "OUT"}])J"},
+      // CALL passes OUT parameters by position too.
+      {"CALL io(v, w)",
+       R"J([{"src_fqn": "s.f.v", "tgt_fqn": "io.x", "transform_expr": ""},
+           {"src_fqn": "io.x", "tgt_fqn": "s.f.v", "transform_expr": "", "direction": "OUT"},
            {"src_fqn": "io.o", "tgt_fqn": "s.f.w", "transform_expr": "", "direction": "OUT"}])J"},
       {"CALL io(7)", R"J([{"literal_value": "7", "tgt_fqn": "io.x"}])J"},
       {"CALL q('p_' || y || y, NULL)",

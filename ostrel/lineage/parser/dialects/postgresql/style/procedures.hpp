@@ -72,6 +72,8 @@ std::string substitute_dollar_params(std::string_view stmt_text,
 // `name ALIAS FOR $n` (or for a parameter's name) declared away and each use of the name read as
 // what it stands for.
 std::string substitute_aliases(std::string_view body);
+// A quoted plain name the body declares, or a parameter's, written bare at every use.
+std::string unquote_local_names(std::string_view body, const std::vector<std::string>& params);
 
 // --- trigger functions
 // Lower-cased function name, with its schema and without, -> the tables its triggers fire on,

@@ -83,7 +83,8 @@ TransitionTables read_transition_tables(std::string_view sql) {
   static const Regex transition(R"(\b(?:NEW|OLD)\s+TABLE\s+(?:AS\s+)?(\w+))", RE_IGNORECASE);
   for (const Match& m : trigger_re().finditer(sql)) {
     const std::string function = text::lower(unquoted(m.group(2)));
-    for (const Match& name : transition.finditer(m.group(0))) {
+    const std::string statement = m.group(0);
+    for (const Match& name : transition.finditer(statement)) {
       for (const std::string& key :
            {function,
             function.substr(function.rfind('.') == std::string::npos ? 0
@@ -133,7 +134,8 @@ std::string substitute_trigger_rows(std::string_view body, std::string_view tabl
   out = select_into_row.sub(
       [&](const Match& m) {
         std::vector<std::string> columns;
-        for (const Match& field : row_field_re().finditer(m.group(2))) {
+        const std::string targets = m.group(2);
+        for (const Match& field : row_field_re().finditer(targets)) {
           columns.push_back(field.group(1));
         }
         const std::string query = "(SELECT " + m.group(1) + " " + m.group(3) + ")";

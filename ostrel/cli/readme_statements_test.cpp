@@ -1,0 +1,116 @@
+// What the README tells a new user about the command line, held against the program: each case
+// names a statement of the README (whitespace as a paragraph wraps it) and runs what it says.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ostrel/cli/cli_run_test.hpp"
+#include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+using testing::run_cli;
+
+// The README with every run of white space (and a list item's indent) as one blank.
+std::string readme_words() {
+  const char* root = std::getenv("OSTREL_SOURCE_DIR");
+  if (root == nullptr) return "";
+  std::string words;
+  for (const char c : testing::read_text(std::filesystem::path(root) / "README.md")) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (!blank) {
+      words += c;
+    } else if (!words.empty() && words.back() != ' ') {
+      words += ' ';
+    }
+  }
+  return words;
+}
+
+class ReadmeStatements : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    readme_ = readme_words();
+    ASSERT_FALSE(readme_.empty()) << "OSTREL_SOURCE_DIR must name the source folder";
+  }
+  void expect_said(const std::string& statement) const {
+    EXPECT_NE(readme_.find(statement), std::string::npos) << "README.md should say: " << statement;
+  }
+  Json analyse(const std::string& dialect, const std::string& sql) {
+    const testing::CliRun run = run_cli({"analyze", "-d", dialect, "-s", sql}, dir_.path());
+    EXPECT_LE(run.code, 1) << run.err;
+    return Json::parse(run.out);
+  }
+
+  std::string readme_;
+  ostrel::test_support::TempDir dir_;
+  ostrel::test_support::ScopedEnv no_colour_{"NO_COLOR", "1"};
+};
+
+std::set<std::string> node_ids(const Json& graph) {
+  std::set<std::string> ids;
+  for (const Json& node : graph["nodes"]) ids.insert(node["id"].get<std::string>());
+  return ids;
+}
+
+TEST_F(ReadmeStatements, StepNamesAreNumberedAsTheReadmeSays) {
+  expect_said(
+      "each statement's result is numbered by its place in the script, `__result___1`, "
+      "`__result___2`, ..., three underscores before the number)");
+  expect_said(
+      "a CTE or another step (not `__result__`, numbered as above) whose name an earlier "
+      "statement used already gets a suffix (`c:2`, `__insert_src__:2`)");
+  const std::set<std::string> one = node_ids(analyse("postgres", "SELECT a FROM t"));
+  EXPECT_TRUE(one.count("__result__.a"));
+  const std::set<std::string> several =
+      node_ids(analyse("postgres",
+                       "SELECT a FROM t; WITH c AS (SELECT 1 AS x) SELECT x FROM c; "
+                       "WITH c AS (SELECT 2 AS x) SELECT x FROM c; INSERT INTO z SELECT a FROM t; "
+                       "INSERT INTO z SELECT b FROM u;"));
+  for (const char* id : {"__result___1.a", "__result___3.x", "c.x", "c:2.x", "__insert_src__.a",
+                         "__insert_src__:2.b"}) {
+    EXPECT_TRUE(several.count(id)) << id;
+  }
+  EXPECT_FALSE(several.count("__result__:2.x"));
+}
+
+TEST_F(ReadmeStatements, AutoPicksTheFirstDialectThatReadsTheText) {
+  expect_said(
+      "`select a from t` and `a || b` read as ClickHouse, PostgreSQL's `x::date` as "
+      "KingbaseES");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"select a from t", "clickhouse"},
+      {"select a || b from t", "clickhouse"},
+      {"select x::date from t", "kingbase"},
+  };
+  for (const auto& [sql, dialect] : cases) {
+    EXPECT_EQ(analyse("auto", sql)["dialect"], dialect) << sql;
+  }
+}
+
+TEST_F(ReadmeStatements, ProjectCommandsOnAnEmptyPathMakeAStore) {
+  expect_said(
+      "`project list` and `project export` on a `--db-path` that holds no store create an "
+      "empty one there; `project export` of a project the store does not hold writes "
+      "`[]` and exits 0.");
+  const std::filesystem::path listed = dir_.path() / "listed.kuzu";
+  EXPECT_EQ(run_cli({"project", "list", "--db-path", listed.string()}, dir_.path()).code, 0);
+  EXPECT_TRUE(std::filesystem::exists(listed));
+  const std::filesystem::path exported = dir_.path() / "exported.kuzu";
+  const std::filesystem::path out = dir_.path() / "out.json";
+  const testing::CliRun run =
+      run_cli({"project", "export", "nosuch", "-o", out.string(), "--db-path", exported.string()},
+              dir_.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(exported));
+  EXPECT_EQ(testing::read_text(out), "[]");
+}
+
+}  // namespace
+}  // namespace ostrel::cli
