@@ -8,24 +8,29 @@ namespace ostrel::lineage::parser::oracle_text {
 namespace {
 
 const Regex& named_loop_re() {
-  static const Regex re(R"(^\s*FOR\s+(\w+)\s+IN\s+(\w+)\s*$)", RE_IGNORECASE);
+  static const Regex re(R"(^\s*FOR\s+("[^"\s]+"|\w+)\s+IN\s+("[^"\s]+"|\w+)\s*$)", RE_IGNORECASE);
   return re;
 }
 
 const Regex& inline_loop_re() {
-  static const Regex re(R"(^\s*FOR\s+(\w+)\s+IN\s*\(\s*(SELECT\b.+)\)\s*$)",
+  static const Regex re(R"(^\s*FOR\s+("[^"\s]+"|\w+)\s+IN\s*\(\s*(SELECT\b.+)\)\s*$)",
                         RE_IGNORECASE | RE_DOTALL);
   return re;
+}
+
+// A quoted name without its quotes: its uses, quoted or not, are matched without case.
+std::string unquoted(const std::string& name) {
+  return name.size() > 2 && name.front() == '"' ? name.substr(1, name.size() - 2) : name;
 }
 
 }  // namespace
 
 std::optional<CursorLoopHeader> match_cursor_loop(std::string_view header) {
   if (const auto m = inline_loop_re().match(header)) {
-    return CursorLoopHeader{.record = m->group(1), .query = text::strip(m->group(2))};
+    return CursorLoopHeader{.record = unquoted(m->group(1)), .query = text::strip(m->group(2))};
   }
   if (const auto m = named_loop_re().match(header)) {
-    return CursorLoopHeader{.record = m->group(1), .cursor = m->group(2)};
+    return CursorLoopHeader{.record = unquoted(m->group(1)), .cursor = unquoted(m->group(2))};
   }
   return std::nullopt;
 }
@@ -35,7 +40,8 @@ std::string CursorLoops::open(const CursorLoopHeader& header) {
                                              : text::lower(header.cursor);
   open_.push_back({.cursor = cursor,
                    .record_fields = std::make_shared<const Regex>(
-                       R"(\b)" + text::lower(header.record) + R"(\.(\w+)\b)", RE_IGNORECASE)});
+                       R"((?:"|\b))" + regex_escape(text::lower(header.record)) + R"("?\.(\w+)\b)",
+                       RE_IGNORECASE)});
   return cursor;
 }
 

@@ -350,15 +350,16 @@ class FragmentReader {
   }
 
   // A variable of a column's or a row's type (v t.c%TYPE [:= expr]), which the grammar cannot
-  // read: its declaration is the variable itself, and only an initial value is read, as the
-  // assignment it is.
+  // read: the declaration is read in a bare form (v anchored), so that the variable is its
+  // routine's own, and an initial value as the assignment it is.
   bool read_anchored_declaration(const std::string& fragment, const std::string& statement) {
     static const Regex anchored(
-        R"(^\s*(\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b\s*)"
+        R"(^\s*("[^"\s]+"|\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b\s*)"
         R"((?:NOT\s+NULL\s*)?(?:(?::=|\bDEFAULT\b)\s*(.*?))?;?\s*$)",
         RE_IGNORECASE | RE_DOTALL);
     std::optional<Match> found = anchored.match(statement);
     if (!found) return false;
+    read_plain(fragment, found->group(1) + " anchored");
     const std::optional<std::string> value = found->group_opt(2);
     if (value && !text::strip(*value).empty()) {
       read_plain(fragment, found->group(1) + " := " + text::strip(*value));
@@ -370,7 +371,7 @@ class FragmentReader {
   // TIMESTAMP WITH TIME ZONE, r pkg.rec_t), which the grammar cannot read: the declaration is
   // read in its bare form (v t), an initial value as the assignment it is.
   bool read_typed_declaration(const std::string& fragment, const std::string& statement) {
-    static const Regex typed(R"(^\s*(\w+)\s+(?:CONSTANT\s+)?(?:[\w$#"]+\.)*([\w$#"]+))"
+    static const Regex typed(R"(^\s*("[^"\s]+"|\w+)\s+(?:CONSTANT\s+)?(?:[\w$#"]+\.)*([\w$#"]+))"
                              R"(((?:\s*\([^()]*\))?(?:\s+WITH\s+(?:LOCAL\s+)?TIME\s+ZONE)?)\s*)"
                              R"((?:NOT\s+NULL\s*)?(?:(?::=|\bDEFAULT\b)\s*(.*?))?;?\s*$)",
                              RE_IGNORECASE | RE_DOTALL);
@@ -378,7 +379,9 @@ class FragmentReader {
     if (!found) return false;
     const std::string name = found->group(1);
     const std::optional<protocol::TextMap>& variables = record_.extra.oracle_variables;
-    if (!variables || variables->find(text::lower(name)) == nullptr) return false;
+    if (!variables || variables->find(text::lower(text::strip(name, "\""))) == nullptr) {
+      return false;
+    }
     const bool qualified =
         found->start(2) > 0 && statement[static_cast<std::size_t>(found->start(2)) - 1] == '.';
     if (!qualified && text::strip(found->group(3)).empty() &&

@@ -8,6 +8,20 @@
 
 namespace ostrel::lineage::parser::oracle_text {
 
+namespace {
+
+// A routine's first declaration shares its fragment with the routine's header
+// (CREATE PROCEDURE p IS TYPE t IS RECORD ...).
+std::string type_behind_header(const std::string& stripped) {
+  static const Regex kHeaderThenType(
+      R"(^(?:CREATE\b|PROCEDURE\b|FUNCTION\b)[^;]*?\b(?:IS|AS)\s+TYPE\s+(\w+)\s+IS\b)",
+      RE_IGNORECASE | RE_DOTALL);
+  std::optional<Match> match = kHeaderThenType.match(stripped);
+  return match ? text::lower(match->group(1)) : "";
+}
+
+}  // namespace
+
 std::string declared_type_name(const std::string& fragment) {
   static const Regex kTypeDeclaration(R"(type\s+(\w+)\s+is\b)", RE_IGNORECASE);
   const std::string stripped = text::strip(fragment);
@@ -19,7 +33,7 @@ std::string declared_type_name(const std::string& fragment) {
       !std::equal(start.begin(), start.end(), kType.begin(), kType.end(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
       })) {
-    return "";
+    return type_behind_header(stripped);
   }
   std::optional<Match> match = kTypeDeclaration.match(stripped);
   return match ? text::lower(match->group(1)) : "";

@@ -5,7 +5,8 @@
 
 namespace ostrel::lineage::parser::oracle_text {
 
-// The lower-cased name of a type declaration that opens `fragment` (TYPE t_ids IS ...), or "".
+// The lower-cased name of a type declaration that opens `fragment` (TYPE t_ids IS ...), also
+// right behind a routine's header, or "".
 std::string declared_type_name(const std::string& fragment);
 
 }  // namespace ostrel::lineage::parser::oracle_text

@@ -54,6 +54,9 @@ class DmlVisitor : public DelegatingVisitor {
                              OrderedMap<LineageNode*>& routine_outputs);
   void resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
   std::vector<ResolvedNode> resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
+  // PL/SQL's VALUES rec: each field of the record to the target column of its name or place.
+  bool resolve_record_row(const sqlkit::Expr& value, const std::string& table_fqn,
+                          const std::vector<std::string>& column_names, Scope& scope);
   void register_target_columns_for_odku(const std::string& tbl_fqn,
                                         const std::vector<std::string>& insert_cols, Scope& scope);
   void register_source_table_for_odku(const UpsertSource& source, Scope& scope);

@@ -115,6 +115,10 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
     if (row == nullptr) continue;
     std::map<std::string, const sqlkit::Expr*>& proposed_row = proposed.value_rows.emplace_back();
     std::span<sqlkit::Expr* const> values = row_values(*row);
+    if (values.size() == 1 && values[0] != nullptr && rows_read_variables &&
+        resolve_record_row(*values[0], target.table_fqn, column_names, scope)) {
+      continue;
+    }
     if (column_count > 0 && values.size() > column_count) {
       graph().add_warning(
           "Row " + std::to_string(row_number) + ": VALUES has " + std::to_string(values.size()) +
@@ -198,6 +202,40 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
     register_columns_for_odku(*target.alias, target.table_fqn, "TABLE_ALIAS", scope);
   }
   resolve_on_duplicate_key(*conflict, target.table_fqn, scope, proposed);
+}
+
+bool DmlVisitor::resolve_record_row(const sqlkit::Expr& value, const std::string& table_fqn,
+                                    const std::vector<std::string>& column_names, Scope& scope) {
+  const sqlkit::Expr* named = value.is(exp::Paren) ? value.this_() : &value;
+  if (named == nullptr || !named->is(exp::Column) || !named->text(key::table).empty()) {
+    return false;
+  }
+  LineageNode* record = scope.lookup(named->name());
+  if (record == nullptr || record->type != NodeType::RECORD) return false;
+  std::vector<LineageNode*> fields;
+  for (LineageNode* child : graph().children_of(record->fqn.empty() ? record->id : record->fqn)) {
+    if (child->type == NodeType::COLUMN) fields.push_back(child);
+  }
+  std::vector<std::string> columns = column_names;
+  if (columns.empty()) columns = metadata_column_names(scope, table_fqn);
+  if (columns.empty()) columns = ddl_columns_of(table_fqn);
+  if (fields.empty() || columns.empty()) return false;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    auto same_name = std::find_if(fields.begin(), fields.end(), [&](const LineageNode* field) {
+      return text::lower(field->name) == text::lower(columns[i]);
+    });
+    const LineageNode* field = same_name != fields.end()         ? *same_name
+                               : fields.size() == columns.size() ? fields[i]
+                                                                 : nullptr;
+    if (field == nullptr) continue;
+    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = columns[i],
+                                            .fqn = table_fqn + "." + columns[i],
+                                            .table = table_fqn,
+                                            .parent_id = table_fqn});
+    bridge().add_edge({.source_id = field->id, .target_id = column.id, .type = EdgeType::DIRECT});
+  }
+  return true;
 }
 
 std::vector<ResolvedNode> DmlVisitor::resolve_values_subquery(const sqlkit::Expr& val_expr,

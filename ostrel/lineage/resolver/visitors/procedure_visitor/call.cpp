@@ -36,6 +36,15 @@ LineageNode& null_literal(GraphBuilder& graph) {
                          .metadata = Json{{"literal_type", "null"}}});
 }
 
+// An argument that is a variable or a parameter: what an output parameter gives back lands there.
+bool names_variable(const sqlkit::Expr& arg, const std::vector<LineageNode*>& sources) {
+  return arg.is(exp::Column) && !sources.empty() &&
+         std::all_of(sources.begin(), sources.end(), [](const LineageNode* source) {
+           return source->type == NodeType::VARIABLE || source->type == NodeType::PARAMETER ||
+                  source->type == NodeType::RECORD;
+         });
+}
+
 }  // namespace
 
 void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
@@ -68,16 +77,7 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
   graph().statement_meta = Json{{"statement_type", "CALL"}};
   std::vector<LineageNode*> params = routine_parameters(graph(), name);
   if (params.empty()) return;
-  std::size_t next = 0;
-  for (const sqlkit::Expr* arg : args) {
-    std::vector<ResolvedNode> sources = resolver().resolve(arg, scope);
-    if (next >= params.size()) return;
-    LineageNode* param = params[next++];
-    if (!is_input_direction(param->direction)) continue;
-    for (const ResolvedNode& source : sources) {
-      bridge().add_edge({.source_id = source.node->id, .target_id = param->id});
-    }
-  }
+  bind_call_arguments(std::move(params), args, scope);
 }
 
 void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
@@ -109,11 +109,16 @@ void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
     for (const sqlkit::Expr* arg : args) resolver().resolve(arg, scope);
     return;
   }
+  bind_call_arguments(std::move(params), args, scope);
+}
+
+void ProcedureVisitor::bind_call_arguments(std::vector<LineageNode*> params,
+                                           std::span<sqlkit::Expr* const> args, Scope& scope) {
   std::map<std::string, std::vector<LineageNode*>> by_name;
   for (LineageNode* param : params) by_name[text::lower(param->name)].push_back(param);
+  // Parameters without a place keep the order they were declared in.
   std::stable_sort(params.begin(), params.end(), [](const LineageNode* a, const LineageNode* b) {
-    return std::pair(a->ordinal.value_or(9999), a->name) <
-           std::pair(b->ordinal.value_or(9999), b->name);
+    return a->ordinal.value_or(9999) < b->ordinal.value_or(9999);
   });
 
   auto connect = [&](const LineageNode& target, const std::vector<LineageNode*>& sources,
@@ -154,7 +159,7 @@ void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
     LineageNode* target = params[position++];
     bound.insert(target);
     if (sources.empty() && arg->is(exp::Null)) sources.push_back(&null_literal(graph()));
-    connect(*target, sources, arg->is(exp::Parameter));
+    connect(*target, sources, arg->is(exp::Parameter) || names_variable(*arg, sources));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -107,7 +108,8 @@ void ProcedureVisitor::visit_property_eq(const sqlkit::Expr& stmt, Scope& scope)
   const sqlkit::Expr* value = stmt.expression();
   if (value == nullptr) return;
   std::vector<ResolvedNode> sources = resolver().resolve(value, scope);
-  LineageNode* target = scope.lookup(name);
+  LineageNode* target = record_field_target(*target_expr, scope, graph());
+  if (target == nullptr) target = scope.lookup(name);
   if (target == nullptr) {
     target = &procedural_variable(graph(), name);
     scope.define_variable(name, target);

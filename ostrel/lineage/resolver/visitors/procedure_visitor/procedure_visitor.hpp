@@ -77,6 +77,10 @@ class ProcedureVisitor : public DelegatingVisitor {
   const std::map<std::string, CursorsOfName>& cursors() const { return cursors_; }
 
  private:
+  // Arguments, by place or by name, feed the routine's input parameters; an output parameter
+  // feeds back the variable its argument names.
+  void bind_call_arguments(std::vector<LineageNode*> params, std::span<sqlkit::Expr* const> args,
+                           Scope& scope);
   struct RoutineHeader;
   void resolve_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_string_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header,

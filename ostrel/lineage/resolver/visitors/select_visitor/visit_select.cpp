@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -19,13 +20,24 @@ std::string name_or_text(const sqlkit::Expr& expr) {
   return name.empty() ? expr.sql() : std::string(name);
 }
 
+// Whether `owner` names the routine `routine` (case aside, a signature or a package in front).
+bool is_routine(std::string_view owner, std::string_view routine) {
+  const std::string a = text::lower(owner.substr(0, owner.find('(')));
+  const std::string b = text::lower(routine.substr(0, routine.find('(')));
+  return !b.empty() && (a == b || a.ends_with("." + b) || b.ends_with("." + a));
+}
+
+// The parameter of the name, the running routine's own before any other routine's.
 LineageNode* first_parameter_named(ExpressionResolver& resolver, const GraphBuilder& graph,
-                                   std::string_view name) {
+                                   std::string_view name, std::string_view routine) {
   std::string wanted = text::lower(name);
+  LineageNode* first = nullptr;
   for (LineageNode* node : resolver.node_catalog().variables_named(graph, variable_key(name))) {
-    if (node->type == NodeType::PARAMETER && text::lower(node->name) == wanted) return node;
+    if (node->type != NodeType::PARAMETER || text::lower(node->name) != wanted) continue;
+    if (node->parent_id && is_routine(*node->parent_id, routine)) return node;
+    if (first == nullptr) first = node;
   }
-  return nullptr;
+  return first;
 }
 
 // Output j feeds variable j, the outputs beyond the last variable feed the last one.
@@ -128,6 +140,11 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   std::vector<const sqlkit::Expr*> targets;
   if (target != nullptr && target->is(exp::Tuple)) {
     for (const sqlkit::Expr* item : target->expressions()) targets.push_back(item);
+  } else if (target == nullptr) {
+    // PL/SQL's INTO of two or more variables lists them as the clause's expressions.
+    for (const sqlkit::Expr* item : into->expressions()) {
+      if (item != nullptr) targets.push_back(item);
+    }
   } else {
     targets.push_back(target);
   }
@@ -141,16 +158,23 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     first_key = std::string(first->name());
   }
   LineageNode* bound = first_key.empty() ? nullptr : scope.lookup(first_key);
+  if (bound == nullptr && first != nullptr) bound = record_field_target(*first, scope, graph());
   bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
-                     first_parameter_named(resolver(), graph(), first_key) != nullptr;
+                     first_parameter_named(resolver(), graph(), first_key,
+                                           context().current_subprogram) != nullptr;
 
   if ((!first_key.empty() && bound != nullptr) || is_user_var || is_proc_var) {
     if (bound != nullptr || is_proc_var) {
       std::vector<LineageNode*> variables;
       for (const sqlkit::Expr* item : targets) {
         if (item == nullptr) continue;
+        if (LineageNode* field = record_field_target(*item, scope, graph())) {
+          variables.push_back(field);
+          continue;
+        }
         std::string name = name_or_text(*item);
-        if (LineageNode* parameter = first_parameter_named(resolver(), graph(), name)) {
+        if (LineageNode* parameter =
+                first_parameter_named(resolver(), graph(), name, context().current_subprogram)) {
           variables.push_back(parameter);
         } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
                                                            node->type != NodeType::TABLE &&
@@ -226,7 +250,14 @@ void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<Lineage
       outputs.push_back(&placeholder);
     }
   }
-  connect_outputs_to_variables(graph(), outputs, variables);
+  if (fills_record(outputs, variables)) {
+    for (LineageNode* output : outputs) {
+      LineageNode& field = record_field(graph(), *variables.front(), output->name);
+      graph().add_edge({.source_id = output->id, .target_id = field.id});
+    }
+  } else {
+    connect_outputs_to_variables(graph(), outputs, variables);
+  }
   trailing_steps(stmt, from_scope);
 }
 

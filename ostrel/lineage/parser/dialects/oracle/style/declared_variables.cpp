@@ -31,20 +31,49 @@ bool opens_declarations(std::string_view upper) {
 
 // v payments.amount%TYPE, r employees%ROWTYPE: a variable of the type of a column or a row.
 const Regex& anchored_declaration() {
-  static const Regex pattern(R"((\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b)",
-                             RE_IGNORECASE);
+  static const Regex pattern(
+      R"(("[^"\s]+"|\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b)", RE_IGNORECASE);
   return pattern;
 }
 
 // v2 pkg.rec_t: a variable of a type a package or schema declares, the last declaration of
 // its fragment.
 const Regex& qualified_type_declaration() {
-  static const Regex pattern(R"((?:^\s*|\b(?:IS|AS)\s+)(\w+)\s+[\w$#"]+(?:\.[\w$#"]+)+\s*;?\s*$)",
-                             RE_IGNORECASE);
+  static const Regex pattern(
+      R"((?:^\s*|\b(?:IS|AS)\s+)("[^"\s]+"|\w+)\s+[\w$#"]+(?:\.[\w$#"]+)+\s*;?\s*$)",
+      RE_IGNORECASE);
   return pattern;
 }
 
-void add_variable(protocol::TextMap& variables, const std::string& name) {
+// A quoted name is filed without its quotes, as the statements that use it read it.
+// The fragment without the field lists of the record and object types it declares: fields are
+// no variables.
+std::string without_type_fields(const std::string& fragment) {
+  static const Regex type_fields(R"(\bTYPE\s+\w+\s+(?:IS|AS)\s+(?:RECORD|OBJECT)\s*\()",
+                                 RE_IGNORECASE);
+  std::string out;
+  std::size_t at = 0;
+  while (std::optional<Match> found = type_fields.search(fragment, at)) {
+    const auto open = static_cast<std::size_t>(found->end());
+    out.append(fragment, at, open - at);
+    int depth = 1;
+    std::size_t close = open;
+    for (; close < fragment.size() && depth > 0; ++close) {
+      if (fragment[close] == '(') ++depth;
+      if (fragment[close] == ')') --depth;
+    }
+    at = close;
+    out += ')';
+  }
+  if (at == 0) return fragment;
+  if (at < fragment.size()) out.append(fragment, at);
+  return out;
+}
+
+void add_variable(protocol::TextMap& variables, std::string_view declared) {
+  if (declared.size() > 2 && declared.front() == '"')
+    declared = declared.substr(1, declared.size() - 2);
+  const std::string name = text::lower(declared);
   if (PlsqlParser::RESERVED().contains(name) || variables.find(name) != nullptr) return;
   variables.assign(name, "PLSQL");
 }
@@ -54,7 +83,8 @@ void add_variable(protocol::TextMap& variables, const std::string& name) {
 const Regex& PlsqlParser::VAR_DECL_RE() {
   // A constant's name stands before CONSTANT: v_rate CONSTANT NUMBER := 1.
   static const Regex pattern(
-      R"((\w+)\s+(?:CONSTANT\s+)?(?:)" + std::string(ORACLE_TYPES) + R"()\b)", RE_IGNORECASE);
+      R"(("[^"\s]+"|\w+)\s+(?:CONSTANT\s+)?(?:)" + std::string(ORACLE_TYPES) + R"()\b)",
+      RE_IGNORECASE);
   return pattern;
 }
 
@@ -93,7 +123,7 @@ bool PlsqlParser::starts_with_kw(std::string_view upper, std::string_view kw) {
 
 protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::string>& fragments,
                                                         const std::set<std::string>& user_types) {
-  static const Regex user_type_decl(R"((\w+)\s+(\w+)\s*;)", RE_IGNORECASE);
+  static const Regex user_type_decl(R"(("[^"\s]+"|\w+)\s+(\w+)\s*;)", RE_IGNORECASE);
   protocol::TextMap variables;
   bool declaring = false;
   for (const std::string& fragment : fragments) {
@@ -108,21 +138,22 @@ protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::s
       declaring = true;
     }
     if (!routine_header && !declaring) continue;
-    for (const Match& match : VAR_DECL_RE().finditer(fragment)) {
-      add_variable(variables, text::lower(match.group(1)));
+    const std::string scanned = without_type_fields(fragment);
+    for (const Match& match : VAR_DECL_RE().finditer(scanned)) {
+      add_variable(variables, match.group(1));
     }
-    for (const Match& match : anchored_declaration().finditer(fragment)) {
-      add_variable(variables, text::lower(match.group(1)));
+    for (const Match& match : anchored_declaration().finditer(scanned)) {
+      add_variable(variables, match.group(1));
     }
     if (declaring) {
-      if (std::optional<Match> match = qualified_type_declaration().search(fragment)) {
-        add_variable(variables, text::lower(match->group(1)));
+      if (std::optional<Match> match = qualified_type_declaration().search(scanned)) {
+        add_variable(variables, match->group(1));
       }
     }
     if (user_types.empty()) continue;
-    for (const Match& match : user_type_decl.finditer(fragment)) {
+    for (const Match& match : user_type_decl.finditer(scanned)) {
       if (user_types.contains(text::lower(match.group(2)))) {
-        add_variable(variables, text::lower(match.group(1)));
+        add_variable(variables, match.group(1));
       }
     }
   }

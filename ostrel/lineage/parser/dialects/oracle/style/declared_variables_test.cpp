@@ -55,6 +55,10 @@ TEST(PlsqlDeclaredVariables, ReadOnlyDeclarationSectionsAndRoutineHeaders) {
       {{"CREATE PROCEDURE p (a IN OUT NOCOPY NUMBER) IS c_rate CONSTANT NUMBER := 2;"}, "c_rate"},
       // Whole type names only.
       {{"DECLARE a INTEGERS;", "b CHARACTER;", "c TIMESTAMP(6);"}, "c"},
+      // A quoted name is filed without its quotes; a record type's fields are no variables.
+      {{"CREATE PROCEDURE p IS TYPE pair_t IS RECORD (x NUMBER, y DATE);", "\"Va\" NUMBER;",
+        "\"R\" t%ROWTYPE;"},
+       "va r"},
   };
   for (const VariablesCase& c : cases) {
     EXPECT_EQ(variables_of(c.fragments), c.variables) << text::join(c.fragments, " | ");
