@@ -1,15 +1,13 @@
 // What the README tells a new user about the command line, held against the program: each case
 // names a statement of the README (whitespace as a paragraph wraps it) and runs what it says.
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ostrel/cli/cli_run_test.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/source_files.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::cli {
@@ -19,10 +17,8 @@ using testing::run_cli;
 
 // The README with every run of white space (and a list item's indent) as one blank.
 std::string readme_words() {
-  const char* root = std::getenv("OSTREL_SOURCE_DIR");
-  if (root == nullptr) return "";
   std::string words;
-  for (const char c : testing::read_text(std::filesystem::path(root) / "README.md")) {
+  for (const char c : ostrel::test_support::source_text("README.md")) {
     const bool blank = c == ' ' || c == '\n' || c == '\t';
     if (!blank) {
       words += c;

@@ -1,23 +1,15 @@
 // The README's example of inline table schemas, posted as a user would copy it.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ostrel/server/api/routers/test_server.hpp"
+#include "ostrel/util/testing/source_files.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {
 
 // The first ```json block after the paragraph that introduces `table_schemas`.
 std::string readme_table_schemas_example() {
-  const char* root = std::getenv("OSTREL_SOURCE_DIR");
-  if (root == nullptr) return "";
-  std::ifstream in(std::filesystem::path(root) / "README.md", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string readme = text.str();
+  const std::string readme = test_support::source_text("README.md");
   const std::size_t paragraph = readme.find("`table_schemas` (optional)");
   if (paragraph == std::string::npos) return "";
   const std::size_t open = readme.find("```json\n", paragraph);
