@@ -1,19 +1,20 @@
 #pragma once
-// Dameng (DM7, DM8): Oracle-compatible SQL read by sqlkit's Oracle dialect.
+// Dameng (DM7, DM8): Oracle-compatible SQL, read as Oracle's is (its grammar, SQL*Plus batches
+// and PL/SQL units) once Dameng's own clauses are rewritten.
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/adapter.hpp"
 
 namespace ostrel::lineage::parser {
 
-class DamengAdapter : public DialectAdapter {
+class DamengAdapter : public OracleAdapter {
  public:
   std::string name() const override;
   std::vector<std::string> aliases() const override;
-  std::string base_dialect() const override;
-  // Drops the isolation clauses WITH UR|CS|RS|RR and LOCK IN SHARE MODE, and reads a
-  // materialized view as a view without its materialization options.
+  // Drops the isolation clauses WITH UR|CS|RS|RR and LOCK IN SHARE MODE and reads a
+  // materialized view as a view without its materialization options, then rewrites as Oracle's
+  // adapter does.
   std::string preprocess_sql(std::string_view sql) const override;
 };
 

@@ -53,4 +53,10 @@ std::optional<std::string> SybaseAdapter::private_syntax_hint(std::string_view s
          "coverage may be incomplete.";
 }
 
+NormalizedAST SybaseAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record = TSQLAdapter::parse_script(sql);
+  add_private_syntax_hint(record, sql);
+  return record;
+}
+
 }  // namespace ostrel::lineage::parser

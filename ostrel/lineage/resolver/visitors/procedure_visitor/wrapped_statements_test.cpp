@@ -130,7 +130,7 @@ std::string in_mysql_procedure(const std::string& body) {
 const std::vector<Language>& languages() {
   static const std::vector<Language> all = {
       {.name = "Tsql",
-       .dialects = {"tsql"},
+       .dialects = {"tsql", "sybase"},
        .noise = {"PRINT 'step'", "SET NOCOUNT ON", "EXEC sp_log", "DECLARE @n INT = 1",
                  "EXEC ('SELECT 1')"},
        .wrappers =
@@ -187,7 +187,7 @@ const std::vector<Language>& languages() {
                           }}},
                         plpgsql_statements(in_plpgsql_procedure))},
       {.name = "Plsql",
-       .dialects = {"oracle"},
+       .dialects = {"oracle", "dameng", "oceanbase_oracle"},
        .noise = {"DBMS_OUTPUT.PUT_LINE('step');", "NULL;",
                  "EXECUTE IMMEDIATE 'SELECT 1 FROM dual';"},
        .wrappers =
