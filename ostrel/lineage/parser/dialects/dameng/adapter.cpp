@@ -28,8 +28,13 @@ std::vector<std::string> DamengAdapter::aliases() const { return {"dameng", "dm"
 
 std::string DamengAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("oracle");
-  return OracleAdapter::preprocess_sql(
-      preprocess::settle_outside_regions(sql, rules, &dameng_rewrites));
+  return preprocess::settle_outside_regions(sql, rules, &dameng_rewrites);
+}
+
+NormalizedAST DamengAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record = OracleAdapter::parse_script(preprocess_sql(sql));
+  record.raw_sql = std::string(sql);
+  return record;
 }
 
 }  // namespace ostrel::lineage::parser

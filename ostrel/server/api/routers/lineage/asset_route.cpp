@@ -32,8 +32,8 @@ std::string last_segment(std::string_view dotted) {
 // A catalogue name "source::local" read as every reader of names reads it: the data-source
 // prefix ends at the first "::", and the dots of the rest separate the layers.
 struct CatalogName {
-  std::optional<std::string> source;
-  std::string_view local;
+  std::optional<std::string> source{};
+  std::string_view local{};
 };
 
 CatalogName read_name(std::string_view fqn) {

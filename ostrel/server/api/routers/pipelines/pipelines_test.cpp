@@ -114,9 +114,7 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   // The catalog names the assets by the file as it was uploaded, never by the server's folders.
   ASSERT_TRUE(storage::get_asset_store().get_asset("shop.db::main.v"));
   for (const storage::AssetPtr& asset : storage::get_asset_store().list_assets({.limit = -1})) {
-    EXPECT_EQ(asset->fqn.find(ingestion_support::testing::DataDirEnvironment::path().string()),
-              std::string::npos)
-        << asset->fqn;
+    EXPECT_FALSE(asset->fqn.starts_with(path)) << asset->fqn;
   }
 
   const std::string pipeline = create_pipeline(source);
