@@ -47,7 +47,7 @@ const std::vector<CatalogueRow>& catalogue() {
       {"spark", "spark", {"spark", "sparksql", "databricks", "delta"}, "spark"},
       {"sqlite", "sqlite", {"sqlite", "sqlite3"}, "sqlite"},
       {"starrocks", "starrocks", {"starrocks"}, "starrocks"},
-      {"sybase", "sybase", {"sybase", "ase"}, "tsql"},
+      {"sybase", "sybase", {"sybase", "ase"}, "customtsql"},
       {"teradata", "teradata", {"teradata", "td"}, "teradata"},
       {"tsql", "tsql", {"tsql", "sqlserver", "mssql", "sql server"}, "customtsql"},
   };

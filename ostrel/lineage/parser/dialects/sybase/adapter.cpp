@@ -38,8 +38,6 @@ std::string SybaseAdapter::name() const { return "sybase"; }
 
 std::vector<std::string> SybaseAdapter::aliases() const { return {"sybase", "ase"}; }
 
-std::string SybaseAdapter::base_dialect() const { return "tsql"; }
-
 std::string SybaseAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
   return preprocess::rewrite_outside_regions(sql, rules, rewrite_code);

@@ -1,7 +1,7 @@
 #pragma once
-// Sybase ASE: read as T-SQL is (GO batches, statements, routine bodies into trees) in sqlkit's
-// T-SQL dialect, with the ASE clauses it cannot read taken out first and a hint where such syntax
-// limits the lineage.
+// Sybase ASE: read as T-SQL is (GO batches, statements, routine bodies into trees, the system's
+// T-SQL grammar), with the ASE clauses it cannot read taken out first and a hint where such
+// syntax limits the lineage.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +15,6 @@ class SybaseAdapter : public TSQLAdapter {
  public:
   std::string name() const override;
   std::vector<std::string> aliases() const override;
-  std::string base_dialect() const override;
 
   // Drops SET ROWCOUNT n, HOLDLOCK/NOHOLDLOCK and COMPUTE clauses, turns INSERT IGNORE into
   // INSERT and GROUP_CONCAT(x ORDER BY ... SEPARATOR 's') into GROUP_CONCAT(x); literals,
