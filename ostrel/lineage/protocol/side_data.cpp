@@ -5,8 +5,8 @@ namespace ostrel::lineage::protocol {
 bool SideData::empty() const {
   return !subprograms && !variables && !pkg_vars && !call_graph && !trigger_info &&
          !pkg_variables && !pkg_var_edges && !trigger_tables && !loop_conditions &&
-         !extra_ast_nodes &&
-         !style_warnings && !alter_event_updates && !server_defs && !oracle_variables && !payload;
+         !extra_ast_nodes && !style_warnings && !alter_event_updates && !server_defs &&
+         !oracle_variables && !payload;
 }
 
 AdapterPayload payload_from_extra(const SideData& extra) {
