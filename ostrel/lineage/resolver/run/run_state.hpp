@@ -77,10 +77,6 @@ struct RunState {
   // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
   FlatMap<std::string, LineageNode*> appended_by_fqn{};
 
-  // ---- side data taken in at set-up
-  std::set<std::string> recursive_procs{};
-  std::vector<protocol::OutParamEdge> out_param_edges{};
-
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};
   LineageGraph graph{};
