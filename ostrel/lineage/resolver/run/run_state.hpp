@@ -17,6 +17,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 
