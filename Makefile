@@ -17,7 +17,7 @@ setup:
 
 # Everything, whatever an earlier `make demo` left in the build folder's settings.
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -UOSTREL_PGO -DOSTREL_TESTS=ON -DOSTREL_BENCH=ON \
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DOSTREL_TESTS=ON -DOSTREL_BENCH=ON \
 	  $(CMAKE_FLAGS)
 
 build: configure
@@ -30,10 +30,10 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 	OSTREL_WARNINGS_AS_ERRORS=ON bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
-# Only the two programs, from the packages they need: no tests, benchmarks or profile training.
+# Only the two programs, from the packages they need: no tests or benchmarks.
 programs:
 	bash scripts/setup demo
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF \
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF \
 	  $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target $(PROGRAMS)
 

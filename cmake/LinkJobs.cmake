@@ -1,7 +1,7 @@
 # Link steps run in a pool sized by the memory available when the build folder is first
-# configured: a program or test binary takes about 2 GB to link with its debug information, and
-# as many links as cores at once exhaust a small machine's memory while compiles still run beside
-# them. One link per 4 GiB available leaves the rest to the compiles. A pool given on the command
+# configured: the largest test binary takes about 700 MB to link, and as many links as cores at
+# once, each linker using every core, would crowd out the compiles still running beside them. One
+# link per 4 GiB available leaves the rest to the compiles. A pool given on the command
 # line (CMAKE_JOB_POOL_LINK) is kept; OSTREL_LINK_JOBS sets the size by hand.
 if(NOT DEFINED CMAKE_JOB_POOL_LINK)
   set(link_jobs 1)
