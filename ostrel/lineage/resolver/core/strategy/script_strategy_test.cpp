@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ostrel/lineage/resolver/visitors/lineage_pairs_test.hpp"
+
 namespace ostrel::lineage::resolver {
 namespace {
 
@@ -37,6 +39,25 @@ TEST(ScriptStrategy, ADialectBuiltOnAnotherReadsItsLanguage) {
       EXPECT_EQ(strategy, StrategyRegistry::get(c.strategy_of));
     }
   }
+}
+
+TEST(ScriptStrategy, BorrowersResolveAsTheirBase) {
+  testing::expect_forms({
+      // A bare word of a Sybase procedure is a column: its variables are written with "@".
+      {.dialect = "sybase",
+       .sql = "CREATE PROCEDURE dbo.p @region INT AS\nBEGIN\n"
+              "INSERT INTO dbo.t (r) SELECT region FROM dbo.s\nEND\nGO\n",
+       .present = {"dbo.s.region -> dbo.t.r"},
+       .absent = {"dbo.p.region -> dbo.t.r"},
+       .absent_nodes = {}},
+      // Dameng's hierarchical query: LEVEL is the pseudo-column, CONNECT BY joins the rows.
+      {.dialect = "dameng",
+       .sql = "INSERT INTO t2 (id, lvl) SELECT id, LEVEL FROM emp START WITH mgr IS NULL "
+              "CONNECT BY PRIOR id = mgr",
+       .present = {"emp.id -> t2.id"},
+       .absent = {},
+       .absent_nodes = {"emp.LEVEL"}},
+  });
 }
 
 }  // namespace
