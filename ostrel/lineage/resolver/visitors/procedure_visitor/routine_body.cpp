@@ -1,5 +1,6 @@
 // The body of a routine definition: a LANGUAGE SQL string parsed here, a body the grammar
 // parsed (query, block, RETURN, an event's statement), or procedural text for the body visitor.
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
