@@ -91,7 +91,11 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TABLE orders (id INTEGER, amount REAL);"
-                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;",
+                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;"
+                         // A view over a table dropped since: it no longer reads.
+                         "CREATE TABLE gone (x INTEGER);"
+                         "CREATE VIEW broken AS SELECT x FROM gone;"
+                         "DROP TABLE gone;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -109,6 +113,8 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   Json synced = body(call("POST", "/api/v1/datasources/" + source + "/sync", editor_));
   EXPECT_EQ(synced["success"], true) << synced;
   ASSERT_TRUE(storage::get_asset_store().get_asset(path + "::main.v"));
+  EXPECT_TRUE(storage::get_asset_store().get_asset(path + "::main.orders"));
+  EXPECT_FALSE(storage::get_asset_store().get_asset(path + "::main.broken"));
 
   const std::string pipeline = create_pipeline(source);
   const Json run = run_to_end(pipeline);
