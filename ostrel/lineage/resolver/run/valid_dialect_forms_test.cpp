@@ -710,5 +710,66 @@ TEST(ValidDialectForms, ClickHouseStatementsAndClauses) {
        "ALTER TABLE t ADD STATISTICS a TYPE tdigest", "ALTER TABLE t APPLY DELETED MASK"});
 }
 
+// One fault costs only its statement: neither the cutting nor a failed statement spreads
+// warnings over the statements around it.
+TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
+  expect_forms("tsql",
+               {
+                   {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a "
+                    "VARCHAR(36)\nALTER TABLE t\nDROP COLUMN b",
+                    {"t.a"}},
+                   {"INSERT INTO t SELECT a FROM s; GO\nINSERT INTO u SELECT b FROM s;\nGO;",
+                    {"__insert_src__.a -> t.a", "s.b -> __insert_src__:2.b"}},
+               });
+  expect_quiet("tsql", {"GO;", "GO\nGO;"});
+  expect_forms(
+      "oracle",
+      {
+          {"BEGIN EXECUTE IMMEDIATE 'INSERT INTO t SELECT a FROM s WHERE b = :1' USING v; "
+           "END;",
+           kInsertFromS},
+          // A trigger's declarations are its own: none of them warns.
+          {"CREATE OR REPLACE TRIGGER g BEFORE INSERT OR UPDATE OF a ON t FOR EACH ROW\n"
+           "WHEN (NEW.a > 0)\nDECLARE\n  v NUMBER;\n  w VARCHAR2(10);\n  x DATE := "
+           "SYSDATE;\nBEGIN\n  :NEW.a := v;\n  INSERT INTO u SELECT a FROM s;\nEND;",
+           {"t -> g", "s.a -> __insert_src__.a", "__insert_src__.a -> u.a"}},
+          {"CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN :NEW.a := 1; "
+           "END;\n/\nINSERT INTO u SELECT a FROM s;",
+           {"t -> g", "s.a -> __insert_src__.a"}},
+      });
+  expect_quiet("clickhouse", {"TRUNCATE TABLES FROM d ILIKE 'a%'",
+                              "TRUNCATE ALL TABLES FROM d NOT ILIKE 'a%' ON CLUSTER c"});
+}
+
+TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
+  const std::vector<Form> forms = {
+      {"CREATE EDITIONABLE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE OR REPLACE NO FORCE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE OR REPLACE FORCE NONEDITIONABLE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE MATERIALIZED VIEW v AS (SELECT a FROM t)", kViewOfT},
+      {"CREATE TABLE t (a NUMBER, b NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX i)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX (CREATE UNIQUE INDEX "
+       "i ON t (a)) ENABLE, b NUMBER)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX PCTFREE 10 "
+       "TABLESPACE ts, b NUMBER)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER) INMEMORY NO MEMCOMPRESS NO DUPLICATE", {"t.a"}},
+      {"INSERT INTO u SELECT a MOD 2 AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"INSERT INTO u SELECT a FROM &&sch..t WHERE b = &x",
+       {"sch.t.a -> __insert_src__.a", "sch.t.b -> __insert_src__.*"},
+       {"sch.t.x -> __insert_src__.*"}},
+      {"CREATE PROCEDURE p IS b NUMBER := 0; BEGIN INSERT INTO t SELECT a FROM s; END;",
+       kInsertFromS},
+      {"CREATE OR REPLACE PACKAGE BODY k AS PROCEDURE p IS b NUMBER := 0; BEGIN INSERT INTO t "
+       "SELECT a FROM s; END; END k;",
+       kInsertFromS},
+  };
+  expect_forms("oracle", forms);
+  expect_quiet("oracle", {"CREATE TYPE o AS OBJECT (a NUMBER, MEMBER FUNCTION f RETURN NUMBER, "
+                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
