@@ -614,6 +614,13 @@ TEST(ValidDialectForms, PostgresqlRoutineTypesOperatorsAndLiterals) {
        "a &&& b AS g FROM t",
        {"t.a -> __insert_src__.c", "t.b -> __insert_src__.d", "t.a -> __insert_src__.e",
         "t.b -> __insert_src__.f", "t.a -> __insert_src__.g"}},
+      {"INSERT INTO r SELECT a <#> b AS c, a <-> b AS d, a && b AS g, a @> b AS h FROM t",
+       {"t.b -> __insert_src__.c", "t.a -> __insert_src__.d", "t.b -> __insert_src__.g",
+        "t.a -> __insert_src__.h"}},
+      // U&'...' is one string, not a column U and a string.
+      {"INSERT INTO r SELECT U&'d\\0061t' AS c, U&'d!0061t' UESCAPE '!' AS e, a FROM t",
+       {"t.a -> __insert_src__.a"},
+       {"t.U -> __insert_src__.c", "t.u -> __insert_src__.c"}},
       {"INSERT INTO r SELECT a FROM t ORDER BY a USING OPERATOR(pg_catalog.<) NULLS FIRST",
        {"t.a -> __insert_src__.a"}},
       {"INSERT INTO r SELECT a FROM t ORDER BY a USING >", {"t.a -> __insert_src__.a"}},
