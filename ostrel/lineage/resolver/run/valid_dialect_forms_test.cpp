@@ -778,5 +778,44 @@ TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
                           "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
 }
 
+TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
+  const std::vector<Form> forms = {
+      {"CREATE TABLE t (a INT, b INT) WITH (CLUSTERED COLUMNSTORE INDEX, DISTRIBUTION = "
+       "ROUND_ROBIN)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a INT) WITH (CLUSTERED COLUMNSTORE INDEX ORDER (a), DISTRIBUTION = "
+       "HASH(a))",
+       {"t.a"}},
+      {"CREATE TABLE t (a INT) WITH (HEAP, DISTRIBUTION = REPLICATE)", {"t.a"}},
+      {"SELECT j.a FROM OPENJSON(ISNULL(@j, '{}'), ISNULL(@p, '$.a')) WITH (a INT) AS j",
+       {"j.a -> __result__.a"}},
+      {"SELECT JSON_ARRAY('a', b NULL ON NULL) AS j, JSON_ARRAY(c ABSENT ON NULL) AS k FROM t",
+       {"t.b -> __result__.j", "t.c -> __result__.k"}},
+      {"CREATE PROCEDURE p (@a INT NULL = NULL) WITH ENCRYPTION, RECOMPILE, EXECUTE AS 'sa' AS "
+       "INSERT INTO x SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> x.a"}},
+      {"CREATE VIEW v WITH SCHEMABINDING, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
+  };
+  expect_forms("tsql", forms);
+  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "ALTER TABLE t NOCHECK CONSTRAINT ALL",
+                        "ALTER TABLE t WITH CHECK CHECK CONSTRAINT ALL",
+                        "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h))",
+                        "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF)"});
+}
+
+TEST(ValidDialectForms, ClickHouseFillsAppliesAndTypes) {
+  const std::vector<Form> forms = {
+      {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL INTERPOLATE",
+       {"t.b -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL STEP 1 INTERPOLATE (b AS b + 1)",
+       {"t.b -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT a::Time64(3) AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT quantiles(0.5, 0.9)(a) AS q FROM t", {"t.a -> __insert_src__.q"}},
+  };
+  expect_forms("clickhouse", forms);
+  // The lambda's parameter is no column.
+  expect_forms("clickhouse", {{"SELECT * APPLY(x -> sum(x)) FROM t", {}, {"t.x -> __result__.x"}}});
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

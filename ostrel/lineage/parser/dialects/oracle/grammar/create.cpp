@@ -57,7 +57,14 @@ Expr* CustomOracleParser::parse_create() {
     // FORCE alone is sqlkit's view property; only the words around it are passed over here.
     const bool force_alone =
         skipped == 1 && sqlkit::UpperKey(tokens[kind_at].text).view() == "FORCE";
-    if (skipped > 0 && !force_alone) {
+    // Only before a kind read here or by sqlkit: a PACKAGE stays one command, CREATE and all.
+    const std::size_t kind = kind_at + skipped;
+    const bool known_kind =
+        kind < tokens.size() &&
+        (tokens[kind].token_type == TT::VIEW || tokens[kind].token_type == TT::TRIGGER ||
+         is_routine(tokens[kind].token_type) || is_var_word(tokens[kind], "TYPE") ||
+         is_var_word(tokens[kind], "MATERIALIZED"));
+    if (skipped > 0 && !force_alone && known_kind) {
       if (or_replace) advance_cursor(2);
       advance_cursor(static_cast<int64_t>(skipped));
       Expr* created = parse_create();
