@@ -49,16 +49,21 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
     }
   }
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
-  // A temporary table keeps its mark: #t is not the permanent table t.
+  // A temporary table keeps its mark: #t is not the permanent table t. So does a T-SQL table
+  // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
-  // A local temporary table used in a routine is that routine's, whatever database is written
-  // or in use: another routine's #t is another table. A global ##t is the session's.
-  if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {
+  const sqlkit::Expr* own = table_expr.this_();
+  const bool table_variable = !temporary && own != nullptr && own->is(sqlkit::exp::Parameter);
+  // A local temporary table or a table variable used in a routine is that routine's, whatever
+  // database is written or in use: another routine's #t is another table. A global ##t is the
+  // session's.
+  if ((temporary || table_variable) && !context.routine_body.empty() && !table.starts_with("##")) {
     fqn = context.routine_body;
     first = false;
   }
   if (!first) fqn += '.';
   if (temporary && !table.starts_with('#')) fqn += '#';
+  if (table_variable && !table.starts_with('@')) fqn += '@';
   fqn += table;
   return fqn;
 }

@@ -22,6 +22,22 @@ bool is_var(const sqlkit::Token* token) {
   return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
 }
 
+// A name word: a plain one, or one in brackets or double quotes.
+bool is_name(const sqlkit::Token* token) {
+  return is_var(token) || (token != nullptr && sqlkit::Parser::present(token) &&
+                           token->token_type == TT::IDENTIFIER);
+}
+
+// The identifier a name word of a command's text stands for: in brackets or double quotes, the
+// quoted name inside them.
+sqlkit::Expr* name_word_identifier(sqlkit::Arena& arena, std::string_view word) {
+  if (word.size() > 2 && ((word.front() == '[' && word.back() == ']') ||
+                          (word.front() == '"' && word.back() == '"'))) {
+    return sqlkit::to_identifier(arena, word.substr(1, word.size() - 2), true);
+  }
+  return sqlkit::to_identifier(arena, word);
+}
+
 bool is_cursor_lifecycle_word(std::string_view text) {
   static const std::unordered_set<std::string> kCursorLifecycle = {"OPEN", "CLOSE", "DEALLOCATE"};
   return kCursorLifecycle.contains(sqlkit::Parser::upper(text));
@@ -155,8 +171,9 @@ Expr* CustomTSQLParser::parse_declare() {
   const sqlkit::Token* start = prev_token;
   bool replace = match_text_seq({"OR", "REPLACE"});
 
-  if (is_var(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
-    Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
+  if (is_name(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
+    Expr* name =
+        sqlkit::to_identifier(arena(), curr_token->text, curr_token->token_type == TT::IDENTIFIER);
     advance_cursor(2);
     while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
       advance_cursor();
@@ -196,7 +213,7 @@ Expr* CustomTSQLParser::parse_fetch_cursor() {
   }
   if (variables.empty()) return parse_as_command(start);
   return build(procedural_nodes().CursorFetch,
-               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+               {{key::this_, name_word_identifier(arena(), words[name_at])},
                 {sqlkit::ArgKey::intern("variables"), variables}});
 }
 

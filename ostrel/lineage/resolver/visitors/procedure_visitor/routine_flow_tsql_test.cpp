@@ -135,6 +135,12 @@ std::vector<Form> forms() {
               "DECLARE {d:@v1} INT{;}\n<<SELECT {u:@v1} = a * 2 FROM inserted{;}\n"
               "INSERT INTO {t:audit} (x) VALUES ({u:@v1}){;}\n>>END\nGO\n",
        .present = {"src.a -> audit.x"}},
+      // T-SQL's variables live to the end of their routine, not of the block that declares them.
+      {.name = "declared_in_a_block_read_after_it",
+       .sql = procedure("IF 1 = 1\nBEGIN\nDECLARE {d:@v1} INT{;}\n"
+                        "SELECT {u:@v1} = a FROM {t:src} WHERE id = 1{;}\nEND\n",
+                        "INSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\n"),
+       .present = {"src.a -> dst.x"}},
       {.name = "merge_update",
        .sql = procedure("",
                         "MERGE INTO {t:dst} AS t USING {t:src} AS s ON t.id = s.id\n"
@@ -144,13 +150,7 @@ std::vector<Form> forms() {
 }
 
 // Rows that do not hold yet.
-const std::vector<std::string> kKnownFailures = {
-    // A bracketed cursor name is not the cursor.
-    "cursor_*/quoted*",
-    // Table variables of one name are shared across procedures.
-    "table_variable_output_into/first/*",
-    "table_variable_output_into/after_*",
-};
+const std::vector<std::string> kKnownFailures = {};
 
 TEST(RoutineFlowTable, Tsql) { run_table(kTsql, forms(), kKnownFailures); }
 
