@@ -120,7 +120,10 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
   if (stmt.is(exp::Create)) {
     std::string kind = upper_kind(stmt);
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
-      run.context.current_subprogram = created_name(stmt);
+      // A body read into its tree ends where its CREATE does: what follows is the script's.
+      const Expr* body = stmt.expression();
+      const bool whole = body != nullptr && body->is(exp::Block);
+      run.context.current_subprogram = whole ? "" : created_name(stmt);
       return true;
     }
     return false;

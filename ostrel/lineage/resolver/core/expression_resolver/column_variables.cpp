@@ -48,10 +48,13 @@ bool is_plain_variable(const LineageNode& node) {
 
 bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
                                           RoutineLanguage language) {
-  if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
+  if (node.type != NodeType::PARAMETER || !node.parent_id) return false;
   if (language != RoutineLanguage::PLSQL && language != RoutineLanguage::PLPGSQL) return false;
   const std::string& owner = *node.parent_id;
-  return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
+  if (owner.empty() || owner.starts_with("__")) return false;
+  // Outside every routine, PL/SQL reads no routine's parameter by its bare name.
+  if (routine.empty()) return language == RoutineLanguage::PLSQL;
+  return !same_routine(owner, routine);
 }
 
 bool detail::in_plpgsql_body(const ResolutionContext& context) {

@@ -127,9 +127,10 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     database = pieces.front();
     display = pieces.back();
   }
-  header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
-                     : header.kind == "FUNCTION" ? NodeType::FUNCTION
-                                                 : NodeType::PROCEDURE;
+  header.node_type = header.kind == "EVENT"                   ? NodeType::EVENT
+                     : header.kind == "FUNCTION"              ? NodeType::FUNCTION
+                     : proc_name.starts_with("__anon_block_") ? NodeType::BLOCK
+                                                              : NodeType::PROCEDURE;
   LineageNode& routine = graph().add_node({.type = header.node_type,
                                            .name = display,
                                            .fqn = proc_fqn,

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -158,7 +159,21 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   } else if (first != nullptr) {
     first_key = std::string(first->name());
   }
-  LineageNode* bound = first_key.empty() ? nullptr : scope.lookup(first_key);
+  // A target of a routine's INTO is named as the routine's language reads it (a quoted PL/SQL
+  // name exact).
+  const RoutineScope* routine = context().routine;
+  const auto routine_variable = [&](const sqlkit::Expr& item) -> LineageNode* {
+    if (routine == nullptr) return nullptr;
+    if (item.is(exp::Table)) {
+      if (item.arg(key::db).node() != nullptr || item.this_() == nullptr) return nullptr;
+      return lookup_name(scope, routine->language(), *item.this_());
+    }
+    const bool bare = item.is(exp::Identifier) ||
+                      (item.is(exp::Column) && item.arg(key::table).node() == nullptr);
+    return bare ? lookup_name(scope, routine->language(), item) : nullptr;
+  };
+  LineageNode* bound = first == nullptr ? nullptr : routine_variable(*first);
+  if (bound == nullptr && !first_key.empty()) bound = scope.lookup(first_key);
   if (bound == nullptr && first != nullptr) bound = record_field_target(*first, scope, graph());
   bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
                      first_parameter_named(resolver(), graph(), first_key,
@@ -174,8 +189,10 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
           continue;
         }
         std::string name = name_or_text(*item);
-        if (LineageNode* parameter =
-                first_parameter_named(resolver(), graph(), name, context().current_subprogram)) {
+        if (LineageNode* own = routine_variable(*item)) {
+          variables.push_back(own);
+        } else if (LineageNode* parameter = first_parameter_named(resolver(), graph(), name,
+                                                                  context().current_subprogram)) {
           variables.push_back(parameter);
         } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
                                                            node->type != NodeType::TABLE &&
