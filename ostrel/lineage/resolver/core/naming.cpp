@@ -10,8 +10,21 @@
 
 namespace ostrel::lineage::resolver {
 
+std::string table_variable_fqn(std::string_view name, const ResolutionContext& context) {
+  const std::string& owner =
+      context.routine_body.empty() ? context.default_db : context.routine_body;
+  std::string fqn = owner.empty() ? std::string() : owner + ".";
+  if (!name.starts_with('@')) fqn += '@';
+  return fqn += name;
+}
+
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema) {
+  // FROM @t: a table variable keeps its mark, and another routine's @t is another table.
+  if (const sqlkit::Expr* own = table_expr.this_();
+      own != nullptr && own->is(sqlkit::exp::Parameter)) {
+    return table_variable_fqn(table_expr.name(), context);
+  }
   std::string fqn;
   bool first = true;
   auto add_part = [&fqn, &first](std::string_view part) {

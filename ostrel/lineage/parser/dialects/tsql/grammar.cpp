@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +21,35 @@ using TT = sqlkit::TokenType;
 
 bool is_var(const sqlkit::Token* token) {
   return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
+}
+
+// A cursor's name: a plain word or a bracketed or quoted one ([c cur]).
+bool is_name(const sqlkit::Token* token) {
+  return is_var(token) || (token != nullptr && sqlkit::Parser::present(token) &&
+                           token->token_type == TT::IDENTIFIER);
+}
+
+// The words of a statement's text held as one token, a bracketed or quoted name one word
+// without its brackets or quotes.
+std::vector<std::string> command_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '[' || c == '"') {
+      const std::size_t close = text.find(c == '[' ? ']' : '"', at + 1);
+      if (close == std::string_view::npos) return {};
+      word += text.substr(at + 1, close - at - 1);
+      at = close;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
 }
 
 bool is_cursor_lifecycle_word(std::string_view text) {
@@ -135,7 +165,7 @@ Expr* CustomTSQLParser::parse_declare() {
   const sqlkit::Token* start = prev_token;
   bool replace = match_text_seq({"OR", "REPLACE"});
 
-  if (is_var(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
+  if (is_name(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
     Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
     advance_cursor(2);
     while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
@@ -155,7 +185,7 @@ Expr* CustomTSQLParser::parse_declare() {
 Expr* CustomTSQLParser::parse_fetch_cursor() {
   const sqlkit::Token* start = prev_token;
   if (!present(curr_token)) return parse_as_command(start);
-  std::vector<std::string> words = text::split(curr_token->text);
+  std::vector<std::string> words = command_words(curr_token->text);
   advance_cursor();
   if (words.size() < 3) return parse_as_command(start);
 
@@ -202,7 +232,11 @@ Expr* CustomTSQLParser::parse_insert() {
   if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
       match_token(TT::EXECUTE, false)) {
     advance_cursor();
-    if (Expr* procedure = parse_table(true)) result->set(key::expression, procedure);
+    if (Expr* procedure = parse_table(true)) {
+      result->set(key::expression, procedure);
+      // The arguments choose the rows the procedure returns; no column comes from them.
+      parse_csv([&] { return _parse_execute_argument(); });
+    }
   }
   return result;
 }
