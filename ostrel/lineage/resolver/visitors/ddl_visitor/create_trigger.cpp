@@ -44,7 +44,10 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   TriggerHeader header;
   const sqlkit::Expr* props = stmt.arg(key::properties).node();
   const sqlkit::Expr* trigger_props = nullptr;
+  // T-SQL's ON DATABASE and ON ALL SERVER: a trigger of DDL events, which no schema holds.
+  bool on_database_or_server = false;
   for (const sqlkit::Expr* property : property_list(props)) {
+    if (property->is(exp::OnProperty)) on_database_or_server = true;
     if (property->is(exp::TriggerProperties)) {
       trigger_props = property;
       break;
@@ -72,10 +75,9 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
     header.table = context().default_db + "." + header.table;
   }
 
-  // A trigger on no table (T-SQL's ON DATABASE and ON ALL SERVER) belongs to no schema: it may
-  // share its name with a procedure, and is filed apart from the schema's routines.
+  // It may share its name with a procedure: it is filed apart from the schema's routines.
   const std::string trigger_id =
-      header.table.empty() ? "__ddl_trigger__." + trigger_name : trigger_name;
+      on_database_or_server ? "__ddl_trigger__." + trigger_name : trigger_name;
 
   std::string events = text::join(header.events, ", ");
   std::string condition =
