@@ -21,11 +21,6 @@ std::string table_variable_fqn(std::string_view name, const ResolutionContext& c
 
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema) {
-  // FROM @t: a table variable keeps its mark, and another routine's @t is another table.
-  if (const sqlkit::Expr* own = table_expr.this_();
-      own != nullptr && own->is(sqlkit::exp::Parameter)) {
-    return table_variable_fqn(table_expr.name(), context);
-  }
   std::string fqn;
   bool first = true;
   auto add_part = [&fqn, &first](std::string_view part) {
@@ -62,8 +57,13 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
     }
   }
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
-  // A temporary table keeps its mark: #t is not the permanent table t.
+  // A temporary table keeps its mark: #t is not the permanent table t. So does a T-SQL table
+  // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
+  const sqlkit::Expr* own = table_expr.this_();
+  if (!temporary && own != nullptr && own->is(sqlkit::exp::Parameter)) {
+    return table_variable_fqn(table, context);
+  }
   // A local temporary table used in a routine is that routine's, whatever database is written
   // or in use: another routine's #t is another table. A global ##t is the session's.
   if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {

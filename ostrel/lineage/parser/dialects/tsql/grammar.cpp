@@ -23,32 +23,42 @@ bool is_var(const sqlkit::Token* token) {
   return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
 }
 
-// A cursor's name: a plain word or a bracketed or quoted one ([c cur]).
+// A name word: a plain one, or one in brackets or double quotes.
 bool is_name(const sqlkit::Token* token) {
   return is_var(token) || (token != nullptr && sqlkit::Parser::present(token) &&
                            token->token_type == TT::IDENTIFIER);
 }
 
-// The words of a statement's text held as one token, a bracketed or quoted name one word
-// without its brackets or quotes.
+// The identifier a name word of a command's text stands for: in brackets or double quotes, the
+// quoted name inside them.
+sqlkit::Expr* name_word_identifier(sqlkit::Arena& arena, std::string_view word) {
+  if (word.size() > 2 && ((word.front() == '[' && word.back() == ']') ||
+                          (word.front() == '"' && word.back() == '"'))) {
+    return sqlkit::to_identifier(arena, word.substr(1, word.size() - 2), true);
+  }
+  return sqlkit::to_identifier(arena, word);
+}
+
+// The words of a command's text, held as one token: a name in brackets or double quotes is one
+// word, blanks and all.
 std::vector<std::string> command_words(std::string_view text) {
   std::vector<std::string> words;
-  std::string word;
+  std::size_t begin = std::string_view::npos;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (begin != std::string_view::npos) words.emplace_back(text.substr(begin, at - begin));
+      begin = std::string_view::npos;
+      continue;
+    }
+    if (begin == std::string_view::npos) begin = at;
     if (c == '[' || c == '"') {
       const std::size_t close = text.find(c == '[' ? ']' : '"', at + 1);
       if (close == std::string_view::npos) return {};
-      word += text.substr(at + 1, close - at - 1);
       at = close;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += c;
     }
   }
-  if (!word.empty()) words.push_back(std::move(word));
+  if (begin != std::string_view::npos) words.emplace_back(text.substr(begin));
   return words;
 }
 
@@ -166,7 +176,8 @@ Expr* CustomTSQLParser::parse_declare() {
   bool replace = match_text_seq({"OR", "REPLACE"});
 
   if (is_name(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
-    Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
+    Expr* name =
+        sqlkit::to_identifier(arena(), curr_token->text, curr_token->token_type == TT::IDENTIFIER);
     advance_cursor(2);
     while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
       advance_cursor();
@@ -206,7 +217,7 @@ Expr* CustomTSQLParser::parse_fetch_cursor() {
   }
   if (variables.empty()) return parse_as_command(start);
   return build(procedural_nodes().CursorFetch,
-               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+               {{key::this_, name_word_identifier(arena(), words[name_at])},
                 {sqlkit::ArgKey::intern("variables"), variables}});
 }
 

@@ -42,6 +42,19 @@ TEST_F(CustomTSQLTest, CursorDeclarations) {
   EXPECT_EQ(cursor->sql("customtsql"), "DECLARE c CURSOR FOR SELECT a FROM t");
 }
 
+TEST_F(CustomTSQLTest, ABracketedCursorNameIsTheCursorsQuotedName) {
+  const std::string quoted_c1 = "Identifier(this=\"C1\", quoted=true)";
+  EXPECT_EQ(parse_dump("DECLARE [C1] CURSOR FOR SELECT a FROM t", "customtsql"),
+            "CursorDef(this=" + quoted_c1 +
+                ", expression=Select(expressions=[Column(this=Identifier(this=\"a\"))], "
+                "from_=From(this=Table(this=Identifier(this=\"t\")))))");
+  for (const char* fetch : {"FETCH NEXT FROM [C1] INTO @a", "FETCH \"C1\" INTO @a"}) {
+    EXPECT_EQ(parse_dump(fetch, "customtsql"),
+              "CursorFetch(this=" + quoted_c1 + ", variables=[Parameter(this=\"a\")])")
+        << fetch;
+  }
+}
+
 TEST_F(CustomTSQLTest, IncompleteOrForeignCursorDeclarationsAreCommands) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"DECLARE c CURSOR", command("DECLARE", " c CURSOR")},

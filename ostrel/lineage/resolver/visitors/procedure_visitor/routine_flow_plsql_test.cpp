@@ -418,9 +418,8 @@ std::string failures(const Row& row) {
 }
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
-// Record types' declared fields are not read; quoted parameter names are lost; a package member
-// after another package reads the other's names; RETURNING INTO goes to a variable shared
-// between routines.
+// Record types' declared fields are not read; a package member after another package reads the
+// other's names; RETURNING INTO goes to a variable shared between routines.
 const std::set<std::string> kKnownGaps = {
     "assignment_chain/package_member_after_one",
     "cursor_for_loop/mixed_case",
@@ -429,22 +428,7 @@ const std::set<std::string> kKnownGaps = {
     "cursor_open_fetch/package_member_after_one",
     "cursor_open_fetch/quoted",
     "cursor_open_fetch/quoted_after_one",
-    "function_direct_return/quoted",
-    "function_direct_return/quoted_after_one",
-    "function_direct_return/quoted_at_declaration",
-    "function_through_local/quoted",
-    "function_through_local/quoted_after_one",
-    "function_through_local/quoted_at_declaration",
-    "in_out_parameter/quoted",
-    "in_out_parameter/quoted_after_one",
-    "in_out_parameter/quoted_at_declaration",
     "insert_values_record/package_member_after_one",
-    "out_parameter_plain_call/quoted",
-    "out_parameter_plain_call/quoted_after_one",
-    "out_parameter_plain_call/quoted_at_declaration",
-    "out_parameter_positional/quoted",
-    "out_parameter_positional/quoted_after_one",
-    "out_parameter_positional/quoted_at_declaration",
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",
@@ -459,9 +443,6 @@ const std::set<std::string> kKnownGaps = {
     "select_into_one/package_member_after_one",
     "select_into_three/package_member_after_one",
     "select_into_two/package_member_after_one",
-    "two_functions_sharing_names/quoted",
-    "two_functions_sharing_names/quoted_after_one",
-    "two_functions_sharing_names/quoted_at_declaration",
     "type_is_record/after_one",
     "type_is_record/after_two",
     "type_is_record/alone",

@@ -135,6 +135,12 @@ std::vector<Form> forms() {
               "DECLARE {d:@v1} INT{;}\n<<SELECT {u:@v1} = a * 2 FROM inserted{;}\n"
               "INSERT INTO {t:audit} (x) VALUES ({u:@v1}){;}\n>>END\nGO\n",
        .present = {"src.a -> audit.x"}},
+      // T-SQL's variables live to the end of their routine, not of the block that declares them.
+      {.name = "declared_in_a_block_read_after_it",
+       .sql = procedure("IF 1 = 1\nBEGIN\nDECLARE {d:@v1} INT{;}\n"
+                        "SELECT {u:@v1} = a FROM {t:src} WHERE id = 1{;}\nEND\n",
+                        "INSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\n"),
+       .present = {"src.a -> dst.x"}},
       {.name = "table_variable_output_into_by_position",
        .sql = procedure("DECLARE {d:@t} TABLE (m INT){;}\n",
                         "INSERT INTO {t:mid} (m) OUTPUT inserted.m INTO {u:@t} "

@@ -207,7 +207,7 @@ const TsqlBodyCase kCases[] = {
             "  WHERE k = @key\n"
             "  INSERT INTO dbo.issued (no) VALUES (@v)\n"
             "END\n",
-     .present = {"dbo.counters.n -> dbo.next_no.@v TRANSFORM", "dbo.counters.n => dbo.issued.no",
+     .present = {"dbo.counters.n -> dbo.next_no.v TRANSFORM", "dbo.counters.n => dbo.issued.no",
                  "dbo.counters.n -> dbo.counters.n TRANSFORM"},
      .absent = {},
      .no_node_named = {"v"}},
