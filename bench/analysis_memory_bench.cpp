@@ -130,6 +130,8 @@ struct BenchServer {
 // 40 analyses of 302 KB under a budget of 300 MB, in a child process whose budget is set before
 // its first use.
 void budgeted_at_once() {
+  // What is printed so far is printed once, not again by the child.
+  std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
     setenv(analyze::ANALYSIS_BUDGET_VARIABLE, "300000000", 1);
