@@ -110,6 +110,26 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
         return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
       };
     }
+    // WITH (CLUSTERED COLUMNSTORE INDEX [ORDER (a)], ...): how a table's rows are stored;
+    // CLUSTERED BY is sqlkit's.
+    t.property_parsers["CLUSTERED"] = [](sqlkit::Parser& p,
+                                         const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
+      if (!p.match_text_seq({"COLUMNSTORE", "INDEX"})) {
+        return TSQLParser::class_tables().property_parsers.at("CLUSTERED")(p, args);
+      }
+      if (p.match_text_seq("ORDER")) p.parse_wrapped_id_vars();
+      return p.build(exp::Property, {{key::this_, "CLUSTERED COLUMNSTORE INDEX"},
+                                     {key::value, p.make(exp::Boolean, {{key::this_, true}})}});
+    };
+    // WITH ENCRYPTION, RECOMPILE, EXECUTE AS 'u' of a routine or a view: a list that begins with
+    // a view's attribute, which sqlkit reads alone.
+    t.property_parsers["WITH"] = [](sqlkit::Parser& p,
+                                    const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
+      if (Expr* options = static_cast<CustomTSQLParser&>(p).parse_routine_options()) {
+        return options;
+      }
+      return TSQLParser::class_tables().property_parsers.at("WITH")(p, args);
+    };
     // UPDATE(col) tests in a trigger whether the statement wrote the column.
     t.func_tokens.insert(TT::UPDATE);
     t.constraint_parsers["CLUSTERED"] = [](sqlkit::Parser& p) {
@@ -373,7 +393,44 @@ sqlkit::Parsed CustomTSQLParser::parse_alter_set() {
     }
   }
   retreat_to(start);
+  // SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h, ...): the history stops being kept, which moves
+  // no rows.
+  if (match_token(TT::L_PAREN) && match_text_seq({"SYSTEM_VERSIONING", "=", "OFF", "("})) {
+    for (int depth = 2; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+    return build(exp::AlterSet, {{key::option, var("SYSTEM_VERSIONING = OFF")}});
+  }
+  retreat_to(start);
   return TSQLParser::class_tables().alter_parsers.at("SET")(*this);
+}
+
+Expr* CustomTSQLParser::parse_routine_options() {
+  static const std::unordered_set<std::string> kViewAttributes = {"ENCRYPTION", "SCHEMABINDING",
+                                                                  "VIEW_METADATA"};
+  if (!present(curr_token) || !present(next_token) || next_token->token_type != TT::COMMA ||
+      !kViewAttributes.contains(upper(curr_token->text))) {
+    return nullptr;
+  }
+  Exprs options = parse_csv([&]() -> Expr* {
+    if (match_text_seq({"EXECUTE", "AS"})) {
+      Expr* principal = parse_string();
+      if (principal == nullptr) principal = parse_var(true);
+      return build(exp::ExecuteAsProperty, {{key::this_, principal}});
+    }
+    // RETURNS NULL ON NULL INPUT, CALLED ON NULL INPUT, INLINE = ON: what a function does with
+    // NULL arguments or how it is run.
+    if (match_text_seq({"RETURNS", "NULL", "ON", "NULL", "INPUT"})) {
+      return var("RETURNS NULL ON NULL INPUT");
+    }
+    if (match_text_seq({"CALLED", "ON", "NULL", "INPUT"})) return var("CALLED ON NULL INPUT");
+    if (match_text_seq("INLINE") && match_token(TT::EQ)) {
+      return var("INLINE = " + upper(advance_any(true) ? prev_token->text : ""));
+    }
+    return parse_var(true, nullptr, true);
+  });
+  return build(exp::WithProcedureOptions, {{key::expressions, options}});
 }
 
 sqlkit::Parsed CustomTSQLParser::parse_alter_with_nocheck() {
