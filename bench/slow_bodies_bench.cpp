@@ -14,13 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "ostrel/server/api/main/app.hpp"
-#include "ostrel/server/api/main/serve.hpp"
-#include "ostrel/server/api/routing/http_limits.hpp"
+#include "bench/in_process_server.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
-#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace {
 
@@ -53,21 +50,13 @@ Times time_me(int port, const httplib::Headers& caller) {
 }  // namespace
 
 int main() {
-  ostrel::test_support::TempDir data;
-  ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
-  ostrel::test_support::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
+  const ostrel::bench::InProcessServer server;
+  const int port = server.port;
   ostrel::storage::get_user_store().create_user("bench-me", "me", "me@example.com", "x",
                                                 ostrel::catalog::Role::VIEWER);
   const httplib::Headers caller = {
       {"Authorization",
        "Bearer " + ostrel::server::auth::core::create_access_token({{"sub", "bench-me"}})}};
-  auto app = ostrel::server::api::main::build_app({.setup_logging = false});
-  ostrel::server::api::routing::ApiHttpServer http;
-  ostrel::server::api::main::attach(*app, http);
-  const int port = http.bind_any("127.0.0.1");
-  std::thread listener([&] { http.listen_after_bind(); });
-  while (!http.is_running()) std::this_thread::yield();
-
   const Times idle = time_me(port, caller);
 
   std::vector<std::unique_ptr<RawClient>> slow;
@@ -103,7 +92,5 @@ int main() {
               beside.mean_ms, beside.slowest_ms, beside.failures);
   std::printf("slow senders refused at once with 503: %d of 40\n", refused);
   slow.clear();
-  http.stop();
-  listener.join();
   return 0;
 }

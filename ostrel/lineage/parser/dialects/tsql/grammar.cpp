@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,6 +37,29 @@ sqlkit::Expr* name_word_identifier(sqlkit::Arena& arena, std::string_view word) 
     return sqlkit::to_identifier(arena, word.substr(1, word.size() - 2), true);
   }
   return sqlkit::to_identifier(arena, word);
+}
+
+// The words of a command's text, held as one token: a name in brackets or double quotes is one
+// word, blanks and all.
+std::vector<std::string> command_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t begin = std::string_view::npos;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (begin != std::string_view::npos) words.emplace_back(text.substr(begin, at - begin));
+      begin = std::string_view::npos;
+      continue;
+    }
+    if (begin == std::string_view::npos) begin = at;
+    if (c == '[' || c == '"') {
+      const std::size_t close = text.find(c == '[' ? ']' : '"', at + 1);
+      if (close == std::string_view::npos) return {};
+      at = close;
+    }
+  }
+  if (begin != std::string_view::npos) words.emplace_back(text.substr(begin));
+  return words;
 }
 
 bool is_cursor_lifecycle_word(std::string_view text) {
@@ -192,7 +216,7 @@ Expr* CustomTSQLParser::parse_declare() {
 Expr* CustomTSQLParser::parse_fetch_cursor() {
   const sqlkit::Token* start = prev_token;
   if (!present(curr_token)) return parse_as_command(start);
-  std::vector<std::string> words = text::split(curr_token->text);
+  std::vector<std::string> words = command_words(curr_token->text);
   advance_cursor();
   if (words.size() < 3) return parse_as_command(start);
 
@@ -239,7 +263,11 @@ Expr* CustomTSQLParser::parse_insert() {
   if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
       match_token(TT::EXECUTE, false)) {
     advance_cursor();
-    if (Expr* procedure = parse_table(true)) result->set(key::expression, procedure);
+    if (Expr* procedure = parse_table(true)) {
+      result->set(key::expression, procedure);
+      // The arguments choose the rows the procedure returns; no column comes from them.
+      parse_csv([&] { return _parse_execute_argument(); });
+    }
   }
   return result;
 }
