@@ -139,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"s1.a -> __result___1.a DIRECT", "__result___1.a -> p.v1 DIRECT",
                   "s2.a -> __result___2.a DIRECT", "__result___2.a -> p.v2 DIRECT",
                   "p.v1 -> d1.a DIRECT", "p.v2 -> d2.a DIRECT"}},
+        // A cursor's attributes read no column, in a guard or assigned.
+        BodyCase{"CursorAttributesReadNoData",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  CURSOR c IS SELECT a FROM s;\n  v NUMBER;\n"
+                 "  n NUMBER;\nBEGIN\n  OPEN c;\n  LOOP\n    FETCH c INTO v;\n"
+                 "    EXIT WHEN c%NOTFOUND;\n    INSERT INTO d (a) VALUES (v);\n  END LOOP;\n"
+                 "  n := SQL%ROWCOUNT;\n  CLOSE c;\nEND;\n",
+                 {"s.a -> __cursor_src__c.a DIRECT", "__cursor_src__c.a -> __cursor__c.a DIRECT",
+                  "__cursor__c.a -> p.v DIRECT", "p.v -> d.a DIRECT"}},
         BodyCase{"AnonymousBlockOwnsItsVariables",
                  "oracle",
                  "DECLARE\n  v NUMBER;\nBEGIN\n  SELECT a INTO v FROM s;\n"

@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "ostrel/lineage/parser/blocks/block_builder.hpp"
+#include "ostrel/util/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -72,6 +74,26 @@ void read_names_as_values(sqlkit::Expr& body, sqlkit::Arena& arena) {
   }
 }
 
+// A cursor's attribute (c%NOTFOUND, SQL%ROWCOUNT), which the grammar reads as a remainder of two
+// columns, reads no data: it stands as a placeholder, which reads nothing.
+void read_cursor_attributes_as_placeholders(sqlkit::Expr& body, sqlkit::Arena& arena) {
+  static const std::set<std::string, std::less<>> attributes = {
+      "FOUND", "NOTFOUND", "ISOPEN", "ROWCOUNT", "BULK_ROWCOUNT", "BULK_EXCEPTIONS"};
+  const auto unquoted_column = [](const sqlkit::Expr* node) {
+    return node != nullptr && node->is(exp::Column) && node->this_() != nullptr &&
+           !node->this_()->arg(key::quoted).truthy();
+  };
+  std::vector<sqlkit::Expr*> read;
+  for (sqlkit::Expr* node : body.dfs()) {
+    if (!node->is(exp::Mod) || !unquoted_column(node->this_())) continue;
+    const sqlkit::Expr* attribute = node->expression();
+    if (unquoted_column(attribute) && attributes.contains(text::upper(attribute->name()))) {
+      read.push_back(node);
+    }
+  }
+  for (sqlkit::Expr* node : read) node->replace(arena.make(exp::Placeholder, {}));
+}
+
 }  // namespace
 
 std::vector<sqlkit::Token> body_tokens(std::string_view text, const sqlkit::Dialect& dialect) {
@@ -114,6 +136,7 @@ std::optional<sqlkit::ParseResult> unit_tree(std::string_view text,
   try {
     sqlkit::Expr* body = builder.block(unit.body.children);
     read_names_as_values(*body, *parsed.arena);
+    read_cursor_attributes_as_placeholders(*body, *parsed.arena);
     create->set(key::expression, body);
   } catch (const blocks::TooDeep&) {
     return std::nullopt;
