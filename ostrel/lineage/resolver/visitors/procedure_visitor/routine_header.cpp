@@ -116,6 +116,13 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* name_expr = stmt.this_();
   header.proc_name = get_proc_name(name_expr);
   header.proc_fqn = build_proc_fqn(name_expr);
+  // A DO block is anonymous: no routine node stands for it, and each after the first in the
+  // script has a name of its own.
+  const bool anonymous = header.proc_name == "__do_block__";
+  if (anonymous && context().do_block_counter > 1) {
+    header.proc_name = "__do_block_" + std::to_string(context().do_block_counter) + "__";
+    header.proc_fqn = header.proc_name;
+  }
   const std::string& proc_name = header.proc_name;
   const std::string& proc_fqn = header.proc_fqn;
 
@@ -130,12 +137,14 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
                      : header.kind == "FUNCTION" ? NodeType::FUNCTION
                                                  : NodeType::PROCEDURE;
-  LineageNode& routine = graph().add_node({.type = header.node_type,
-                                           .name = display,
-                                           .fqn = proc_fqn,
-                                           .table = proc_fqn,
-                                           .database = database});
-  scope.define_variable(text::lower(proc_name), &routine);
+  if (!anonymous) {
+    LineageNode& routine = graph().add_node({.type = header.node_type,
+                                             .name = display,
+                                             .fqn = proc_fqn,
+                                             .table = proc_fqn,
+                                             .database = database});
+    scope.define_variable(text::lower(proc_name), &routine);
+  }
 
   header.language = language_of(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
@@ -245,7 +254,10 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
   ReadingRoutine reading(context().routine, names);
+  // The statements after a DO block belong to no routine of it.
+  const std::string outer_subprogram = context().current_subprogram;
   resolve_body(stmt, *routine_scope, header);
+  if (anonymous) context().current_subprogram = outer_subprogram;
 }
 
 }  // namespace ostrel::lineage::resolver
