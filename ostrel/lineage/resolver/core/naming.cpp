@@ -11,6 +11,15 @@
 
 namespace ostrel::lineage::resolver {
 
+std::string table_variable_fqn(std::string_view name, const ResolutionContext& context) {
+  const std::string& owner =
+      context.routine_body.empty() ? context.default_db : context.routine_body;
+  std::string fqn = owner.empty() ? std::string() : owner + ".";
+  if (!name.starts_with('@')) fqn += '@';
+  std::string key = fqn + text::lower(name);
+  return context.table_variable_spellings.try_emplace(std::move(key), fqn += name).first->second;
+}
+
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema) {
   std::string fqn;
@@ -53,17 +62,17 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
   // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
   const sqlkit::Expr* own = table_expr.this_();
-  const bool table_variable = !temporary && own != nullptr && own->is(sqlkit::exp::Parameter);
-  // A local temporary table or a table variable used in a routine is that routine's, whatever
-  // database is written or in use: another routine's #t is another table. A global ##t is the
-  // session's.
-  if ((temporary || table_variable) && !context.routine_body.empty() && !table.starts_with("##")) {
+  if (!temporary && own != nullptr && own->is(sqlkit::exp::Parameter)) {
+    return table_variable_fqn(table, context);
+  }
+  // A local temporary table used in a routine is that routine's, whatever database is written
+  // or in use: another routine's #t is another table. A global ##t is the session's.
+  if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {
     fqn = context.routine_body;
     first = false;
   }
   if (!first) fqn += '.';
   if (temporary && !table.starts_with('#')) fqn += '#';
-  if (table_variable && !table.starts_with('@')) fqn += '@';
   fqn += table;
   return fqn;
 }

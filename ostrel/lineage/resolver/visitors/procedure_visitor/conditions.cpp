@@ -155,6 +155,11 @@ void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
       }
     }
     if (name.empty()) continue;
+    if (const sqlkit::Expr* kind = item->find_arg(key::kind).node();
+        kind != nullptr && kind->is(exp::Schema)) {
+      declare_table_variable(name, *kind);
+      continue;
+    }
     LineageNode& variable = declared_variable(graph(), context(), name);
     if (routine != nullptr && written != nullptr) {
       routine->declaring_scope(scope).define_variable(name_key(routine->language(), *written),
@@ -166,6 +171,26 @@ void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
     if (const sqlkit::Expr* value = item->find_arg(key::default_).node(); value != nullptr) {
       bridge().connect_expr_to_target(resolver().resolve(value, scope), {&variable});
     }
+  }
+}
+
+void ProcedureVisitor::declare_table_variable(const std::string& name,
+                                              const sqlkit::Expr& columns) {
+  const std::string fqn = table_variable_fqn(name, context());
+  graph().add_node({.type = NodeType::TEMP_TABLE,
+                    .name = name,
+                    .fqn = fqn,
+                    .table = fqn,
+                    .metadata = Json{{"_from_ddl", true}}});
+  int ordinal = 0;
+  for (const sqlkit::Expr* column : columns.expressions()) {
+    if (column == nullptr || !column->is(exp::ColumnDef) || column->name().empty()) continue;
+    graph().add_node({.type = NodeType::COLUMN,
+                      .name = std::string(column->name()),
+                      .fqn = fqn + "." + std::string(column->name()),
+                      .table = fqn,
+                      .parent_id = fqn,
+                      .ordinal = ++ordinal});
   }
 }
 

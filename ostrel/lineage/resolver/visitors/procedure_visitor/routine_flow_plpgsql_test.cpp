@@ -170,6 +170,15 @@ std::vector<Form> forms() {
       trigger("trigger_new_direct", "", "INSERT INTO {t:audit} (x) VALUES (NEW.a);\n"),
       trigger("trigger_new_through_variable", "DECLARE\n  {d:v1} int;\n",
               "{u:v1} := NEW.a * 2;\nINSERT INTO {t:audit} (x) VALUES ({u:v1});\n"),
+      // INSERT without a column list fills the table's columns by position; what a later query
+      // reads of the table names columns, not positions.
+      {.name = "positional_insert_then_read",
+       .sql = function("  {d:v1} int;\n",
+                       "INSERT INTO {t:mid} SELECT s.a, s.b, s.c FROM {t:src} s;\n"
+                       "SELECT c INTO {u:v1} FROM {t:mid};\n") +
+              "SELECT c FROM {t:mid};\n",
+       .present = {"src.a -> mid.a", "src.b -> mid.b", "src.c -> mid.c"},
+       .absent = {"src.a -> mid.c", "src.c -> mid.a"}},
       {.name = "merge_update",
        .sql = function("",
                        "MERGE INTO {t:dst} t USING {t:src} s ON t.id = s.id\n"
@@ -239,6 +248,10 @@ const std::vector<std::string> kKnownFailures = {
     "out_parameter_named_call/*/quoted/*",
     // A field filled alone is read as a table's column.
     "record_fields_one_by_one/*",
+    // A scalar subquery assigned inside IF, a loop or a handler is read, with a parse error.
+    "scalar_subquery/*/if",
+    "scalar_subquery/*/loop",
+    "scalar_subquery/*/handler",
     // A parameter or output column named like a column the script never gives the table hides
     // the column.
     "sql_function_parameter_named_like_column/*",

@@ -112,6 +112,8 @@ struct Form {
   std::vector<std::string> present;
   std::vector<std::string> absent;
   bool has_wrappers = false;
+  // What the script runs after the instance's routines.
+  std::string after = "";
 };
 
 // A form of declarations and statements inside one routine body.
@@ -133,6 +135,12 @@ Form body_form(std::string name, std::string declarations, std::string statement
     return std::string();
   };
   return {std::move(name), units, std::move(present), std::move(absent), true};
+}
+
+// A form whose instance is followed by the statements of `after`.
+Form followed_by(Form form, std::string after) {
+  form.after = std::move(after);
+  return form;
 }
 
 // A form of several routines, written whole: "{{body}}" is where the placed statements go.
@@ -213,6 +221,13 @@ const std::vector<Form>& forms() {
                 "UPDATE {src} SET a = a + 1 WHERE id = 1 RETURNING a INTO @va;\n"
                 "INSERT INTO {dst} (a) VALUES (@va);\n",
                 {"a -> a"}),
+      // INSERT without a column list fills the table's columns by position; what a later query
+      // reads of the table names columns, not positions.
+      followed_by(body_form("positional_insert_then_read", "#va NUMBER;\n",
+                            "INSERT INTO {dst} SELECT s.id, s.a, s.b, s.c, s.d, s.e, s.w "
+                            "FROM {src} s;\n",
+                            {"a -> a", "b -> b", "c -> c"}, {"a -> c", "c -> a", "id -> c"}),
+                  "SELECT c FROM {dst};\n"),
       routines_form("out_parameter_plain_call",
                     {{"CREATE OR REPLACE PROCEDURE {p}_get(#pout OUT NUMBER) IS\nBEGIN\n",
                       "SELECT a INTO @pout FROM {src} WHERE id = 1;\n"},
@@ -340,7 +355,7 @@ Row make_row(const Form& form, const Variant& variant) {
   Row row{.name = form.name + "/" + variant.name};
   for (const Instance* at : order) row.sql += table_ddl(at->src) + table_ddl(at->dst);
   for (const Instance* at : order) row.sql += form.units(*at);
-  for (const Instance* at : order) row.sql += function_caller(form, *at);
+  for (const Instance* at : order) row.sql += function_caller(form, *at) + at->expand(form.after);
   for (const std::string& pair : function_pairs(form)) {
     row.present.push_back(column_pair(pair, main));
     for (const Instance& other : others) row.present.push_back(column_pair(pair, other));

@@ -107,6 +107,9 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_table_statement();
   sqlkit::Expr* parse_select_or_expression(bool alias = false) override;
   sqlkit::Expr* parse_into_clause() override;
+  // GROUP BY a DESC, b ASC: the sort order of old servers' GROUP BY, which groups as
+  // GROUP BY a, b does.
+  sqlkit::Expr* parse_group(bool skip_group_by_token = false) override;
 
   // --- INSERT, REPLACE and user variables (insert.cpp)
   sqlkit::Expr* parse_replace();
@@ -138,8 +141,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // --- multi-table UPDATE (update.cpp)
   sqlkit::Expr* parse_update() override;
 
-  // --- DELETE modifiers and DELETE HISTORY (delete.cpp)
+  // --- DELETE modifiers, DELETE t.* and DELETE HISTORY (delete.cpp)
   sqlkit::Expr* parse_delete() override;
+  sqlkit::Expr* parse_table(bool schema = false, bool joins = false,
+                            const sqlkit::TokenSet* alias_tokens = nullptr,
+                            bool parse_bracket = false, bool is_db_reference = false,
+                            bool parse_partition = false, bool consume_pipe = false) override;
 
   // --- helpers shared by the files
   // The upper-cased text of a token, empty past either end.
