@@ -1,5 +1,6 @@
 #pragma once
 // The state one resolution run carries from statement to statement.
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,12 +42,17 @@ struct ResolutionContext {
   // The names of the routine whose body is being read now, as its language reads them; null at
   // the script's own level.
   RoutineScope* routine = nullptr;
+  // Table variables by owner and lower-cased name: the spelling first met, which every later
+  // spelling names (T-SQL reads @Rows and @ROWS alike). Filled while names are read.
+  mutable std::map<std::string, std::string> table_variable_spellings{};
   // The top-level statement being visited and the facts the parser handed with it; null
   // between statements.
   const sqlkit::Expr* statement = nullptr;
   const protocol::StatementFacts* statement_facts = nullptr;
   // Variables declared again at the script's level (a later T-SQL batch): "__var_2__", ...
   unsigned long long script_variable_counter = 1;
+  // DO blocks met so far, read or not: the second and later are "__do_block_2__", ...
+  unsigned long long do_block_counter = 0;
   // Shared by every expression resolver of the run, nested ones too: subquery containers are
   // numbered once per run, and nesting is counted across resolvers.
   unsigned long long subquery_counter = 0;
