@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the handler files of the expression resolver.
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,9 +74,11 @@ std::string name_or_text(const sqlkit::Arg& arg);
 std::string sorted_name_list(const std::vector<std::string>& names);
 
 // In PL/SQL, where a routine's statements follow its header, a parameter of a routine other
-// than `routine`, whose statements are read: out of sight there.
+// than `routine`, whose statements are read: out of sight there. In every dialect a parameter
+// of a routine whose CREATE held its whole body is out of sight outside that routine.
 bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                  std::string_view dialect);
+                                  std::string_view dialect,
+                                  const std::set<std::string>& closed_routines);
 
 // In PL/SQL a column of the statement's tables hides a variable of the same name: one the
 // table's definition or an earlier statement made known.

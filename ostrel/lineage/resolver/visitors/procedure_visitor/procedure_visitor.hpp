@@ -14,6 +14,9 @@
 
 namespace ostrel::lineage::resolver {
 
+// The upper-cased LANGUAGE a CREATE of a routine names, "" when it names none.
+std::string routine_language(const sqlkit::Expr& create);
+
 class ProcedureVisitor : public DelegatingVisitor {
  public:
   ProcedureVisitor(const StrategyInterface& strategy, GraphBuilder& graph,

@@ -83,8 +83,10 @@ std::optional<std::string> parameter_name(const sqlkit::Expr& param, int positio
   return bare.empty() ? written : bare;
 }
 
-std::string language_of(const sqlkit::Expr& stmt) {
-  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+}  // namespace
+
+std::string routine_language(const sqlkit::Expr& create) {
+  const sqlkit::Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr || !properties->is(exp::Properties)) return "";
   for (const sqlkit::Expr* property : properties->expressions()) {
     if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
@@ -94,8 +96,6 @@ std::string language_of(const sqlkit::Expr& stmt) {
   }
   return "";
 }
-
-}  // namespace
 
 void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   RoutineHeader header;
@@ -124,7 +124,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
                                            .database = database});
   scope.define_variable(text::lower(proc_name), &routine);
 
-  header.language = language_of(stmt);
+  header.language = routine_language(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
     header.params = name_expr->expressions();
   }

@@ -108,6 +108,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_select_or_expression(bool alias = false) override;
   sqlkit::Expr* parse_into_clause() override;
 
+  // --- typed literals (types.cpp)
+  // TYPE(args) 'text' is a typed literal only while every argument is a literal: YEAR(a) 'y' is
+  // a call with its alias.
+  sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false) override;
+
   // --- INSERT, REPLACE and user variables (insert.cpp)
   sqlkit::Expr* parse_replace();
   sqlkit::Expr* parse_insert() override;
