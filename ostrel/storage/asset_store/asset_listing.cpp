@@ -118,6 +118,14 @@ std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
 
 }  // namespace
 
+bool AssetStore::holds_assets_under_prefix(std::string_view prefix) const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement select(db, "SELECT 1 FROM assets WHERE substr(fqn, 1, ?) = ? LIMIT 1");
+  select.bind(1, static_cast<std::int64_t>(text::length(prefix)));
+  select.bind(2, std::string(prefix));
+  return select.executeStep();
+}
+
 std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
   SQLite::Database db = get_connection();
   return delete_under_prefix(db, prefix, {});

@@ -117,6 +117,8 @@ class AssetStore {
   bool delete_asset(std::string_view asset_id);
 
   // Many assets.
+  // Whether some asset's fqn starts with `prefix` (exact, case-sensitive).
+  bool holds_assets_under_prefix(std::string_view prefix) const;
   // Exact, case-sensitive prefix; all matches go in one transaction.
   std::int64_t delete_assets_by_fqn_prefix(std::string_view prefix);
   // What a new harvest of one data source does to its assets under `prefix`: each harvested

@@ -17,6 +17,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -75,10 +76,6 @@ struct RunState {
 
   // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
   FlatMap<std::string, LineageNode*> appended_by_fqn{};
-
-  // ---- side data taken in at set-up
-  std::set<std::string> recursive_procs{};
-  std::vector<protocol::OutParamEdge> out_param_edges{};
 
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};

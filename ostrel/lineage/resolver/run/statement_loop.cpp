@@ -125,7 +125,7 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     const Expr* body = stmt.expression();
     if (kind == "FUNCTION" && body != nullptr &&
         (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
-         routine_language(stmt) == "SQL")) {
+         declared_language(stmt) == "SQL")) {
       const std::string name = created_name(stmt);
       run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
       run.context.current_subprogram.clear();

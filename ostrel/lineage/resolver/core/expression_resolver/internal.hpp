@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "ostrel/lineage/resolver/core/resolved_node.hpp"
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -77,12 +78,12 @@ std::string sorted_name_list(const std::vector<std::string>& names);
 // than `routine`, whose statements are read: out of sight there. In every dialect a parameter
 // of a routine whose CREATE held its whole body is out of sight outside that routine.
 bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                  std::string_view dialect,
+                                  RoutineLanguage language,
                                   const std::set<std::string>& closed_routines);
 
-// In PL/SQL a column of the statement's tables hides a variable of the same name: one the
-// table's definition or an earlier statement made known.
-bool column_hides_variable(std::string_view dialect, const std::string& col_name,
+// In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
+// one the table's definition or an earlier statement made known.
+bool column_hides_variable(RoutineLanguage language, const std::string& col_name,
                            const Scope& scope, const GraphBuilder& graph);
 
 }  // namespace ostrel::lineage::resolver::expression_resolver_detail

@@ -85,7 +85,7 @@ std::optional<std::string> parameter_name(const sqlkit::Expr& param, int positio
 
 }  // namespace
 
-std::string routine_language(const sqlkit::Expr& create) {
+std::string declared_language(const sqlkit::Expr& create) {
   const sqlkit::Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr || !properties->is(exp::Properties)) return "";
   for (const sqlkit::Expr* property : properties->expressions()) {
@@ -124,7 +124,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
                                            .database = database});
   scope.define_variable(text::lower(proc_name), &routine);
 
-  header.language = routine_language(stmt);
+  header.language = declared_language(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
     header.params = name_expr->expressions();
   }

@@ -34,7 +34,7 @@ routing::Router router(LineageRouteDependencies dependencies) {
           }),
           {.name = "get_lineage_manifest"});
   out.get("/{fqn:path}", route([](const httplib::Request& req, const auto& deps) {
-            return get_asset_lineage(req, deps.list_datasources);
+            return get_asset_lineage(req, deps);
           }),
           {.name = "get_asset_lineage",
            .answer_as_missing = route([](const httplib::Request& req, const auto& deps) {

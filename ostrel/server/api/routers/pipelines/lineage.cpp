@@ -7,6 +7,7 @@
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
+#include "ostrel/server/source_access/asset_prefix.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
@@ -111,16 +112,16 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
       has_source ? pipeline["dataSourceId"].get<std::string>() : std::string();
   const std::string project_id = has_source ? datasource_id : "default";
   // Only this data source's views: another source's views belong to its own runs.
-  std::string prefix;
+  std::vector<std::string> prefixes;
   if (has_source) {
     if (auto record = storage::get_datasource_store().get_datasource(datasource_id)) {
-      prefix = record->database + "::";
+      prefixes = source_access::stored_fqn_prefixes(*record);
     }
   }
 
   std::vector<std::pair<std::string, std::string>> sql_sources;
   for (const storage::AssetPtr& asset : assets.list_assets({.limit = 10000})) {
-    if (!prefix.empty() && !asset->fqn.starts_with(prefix)) continue;
+    if (!prefixes.empty() && !source_access::starts_with_any(asset->fqn, prefixes)) continue;
     std::string sql = sql_of(*asset);
     if (!sql.empty()) sql_sources.emplace_back(asset->fqn, std::move(sql));
   }
