@@ -49,6 +49,18 @@ bool is_table_variable(const sqlkit::Expr& table_expr, std::string_view table) {
          (own != nullptr && own->is({sqlkit::exp::Parameter, sqlkit::exp::Var}));
 }
 
+// Whether the table reference names a CTE of a WITH around it: no schema's table.
+bool names_enclosing_cte(const sqlkit::Expr& table_expr, std::string_view table) {
+  for (const sqlkit::Expr* at = table_expr.parent(); at != nullptr; at = at->parent()) {
+    const sqlkit::Expr* with = at->arg(sqlkit::key::with_).node();
+    if (with == nullptr) continue;
+    for (const sqlkit::Expr* cte : with->expressions()) {
+      if (cte != nullptr && text::lower(cte->alias_or_name()) == text::lower(table)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
@@ -69,8 +81,10 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
   // A temporary table keeps its mark: #t is not the permanent table t.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
-  const bool in_default_schema =
-      !context.default_schema.empty() && !temporary && !is_table_variable(table_expr, table);
+  const bool in_default_schema = !context.default_schema.empty() && !table.empty() && !temporary &&
+                                 !is_table_variable(table_expr, table) &&
+                                 (table_expr.arg(sqlkit::key::db).node() != nullptr ||
+                                  !names_enclosing_cte(table_expr, table));
 
   std::vector<NamePart> parts;
   std::string catalog_sql;

@@ -418,6 +418,23 @@ TEST(AnalyticalForms, FunctionParametersStayInTheirFunction) {
   expect_forms(cases);
 }
 
+// A routine's replayed nodes are found by their names like any other: the join column of an
+// earlier lateral query still filters it.
+TEST(AnalyticalForms, ReplayedRoutineNodesAreFoundByName) {
+  expect_forms({
+      {"postgres",
+       "INSERT INTO t_lat (id, last_amount) SELECT c.id, l.amount FROM customers c CROSS JOIN "
+       "LATERAL (SELECT amount FROM orders o WHERE o.customer_id = c.id LIMIT 1) l; "
+       "CREATE FUNCTION f(p_id int) RETURNS void AS $fn$ DECLARE v numeric; BEGIN "
+       "SELECT sum(amount) INTO v FROM orders WHERE customer_id = p_id; END; "
+       "$fn$ LANGUAGE plpgsql;",
+       {"orders.customer_id -> __lateral__.l.*", "customers.id -> __lateral__.l.*",
+        "orders.amount -> t_lat.last_amount"},
+       {},
+       {}},
+  });
+}
+
 // Forms the parsers used to refuse or misread: each parses cleanly and gives its lineage.
 TEST(AnalyticalForms, ParsedFormsGiveTheirLineage) {
   std::vector<FormCase> cases = {

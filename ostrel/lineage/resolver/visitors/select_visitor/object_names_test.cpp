@@ -96,6 +96,12 @@ TEST(ObjectNames, NamesReadAsTheirDialectReadsThem) {
        {"src.a -> v1.B"},
        {"src.a -> v2.m"},
        {}},
+      // A column assigned in another spelling is the column the script wrote.
+      {"mysql",
+       "INSERT INTO t (a) SELECT a FROM s; UPDATE T SET A = 1",
+       {"__constants__.1 -> t.a", "s.a -> t.a"},
+       {},
+       {"T", "T.A", "t.A"}},
       {"tsql",
        "INSERT INTO dbo.T (a) SELECT a FROM s; INSERT INTO r (a) SELECT a FROM dbo.t",
        {"dbo.s.a -> dbo.r.a", "dbo.s.a -> dbo.T.a"},
@@ -140,6 +146,12 @@ TEST(ObjectNames, TSqlNamesTakeTheDefaultSchema) {
        {"dbo.u.a -> dbo.r.a"},
        {},
        {"dbo.c", "dbo.c.a", "dbo.x", "dbo.x.a"}},
+      {"tsql",
+       "WITH c AS (SELECT id, ROW_NUMBER() OVER (ORDER BY id) rn FROM orders) "
+       "DELETE FROM c WHERE rn > 1",
+       {},
+       {},
+       {"dbo.c", "dbo.c.*"}},
       {"tsql",
        "SELECT a INTO #t FROM s; DECLARE @v TABLE (a INT); INSERT INTO @v (a) SELECT a FROM #t; "
        "INSERT INTO r (a) SELECT a FROM @v",
