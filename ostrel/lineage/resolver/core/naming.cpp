@@ -11,6 +11,14 @@
 
 namespace ostrel::lineage::resolver {
 
+std::string table_variable_fqn(std::string_view name, const ResolutionContext& context) {
+  const std::string& owner =
+      context.routine_body.empty() ? context.default_db : context.routine_body;
+  std::string fqn = owner.empty() ? std::string() : owner + ".";
+  if (!name.starts_with('@')) fqn += '@';
+  return fqn += name;
+}
+
 bool reads_letter_case(const ResolutionContext& context, bool quoted) {
   switch (context.case_folding.value_or(CaseFolding::LOWER)) {
     case CaseFolding::SENSITIVE:
@@ -79,8 +87,12 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
     }
   }
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
-  // A temporary table keeps its mark: #t is not the permanent table t.
+  // A temporary table keeps its mark: #t is not the permanent table t. So does a T-SQL table
+  // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
+  if (!temporary && own != nullptr && own->is(sqlkit::exp::Parameter)) {
+    return table_variable_fqn(table, context);
+  }
   const bool in_default_schema = !context.default_schema.empty() && !table.empty() && !temporary &&
                                  !is_table_variable(table_expr, table) &&
                                  (table_expr.arg(sqlkit::key::db).node() != nullptr ||

@@ -19,6 +19,7 @@ namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
 class ProjectionIndex;
+class RoutineScope;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -41,6 +42,9 @@ struct ResolutionContext {
   // Routines whose CREATE held their whole body, lower-cased: nothing after it reads their
   // parameters.
   std::set<std::string> closed_routines{};
+  // The names of the routine whose body is being read now, as its language reads them; null at
+  // the script's own level.
+  RoutineScope* routine = nullptr;
   // The top-level statement being visited and the facts the parser handed with it; null
   // between statements.
   const sqlkit::Expr* statement = nullptr;

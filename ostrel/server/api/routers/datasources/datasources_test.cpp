@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
@@ -44,7 +45,8 @@ class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
       if (workflow_) return workflow_(config);
       return ingestion::core::default_workflow_runner(runtime::data_dir)(config);
     };
-    return {datasources::router(options)};
+    // The asset routes too: assets people register beside the harvested ones.
+    return {datasources::router(options), auth::router()};
   }
 
   std::string create(const Json& body, const ingestion_support::testing::Account& who) {
@@ -192,8 +194,19 @@ TEST_F(DataSourceRoutes, AResyncKeepsWhatUsersCuratedAndTheSourceDoesNotProvide)
     curated.push_back(std::move(asset));
   }
   ASSERT_GE(curated.size(), 2U);
+  // One a person registered under the source's name: no harvest has it, and none takes it away.
+  const Json made = body_of(call("POST", "/api/v1/auth/assets", editor_,
+                                 {{"id", "kpi-id"},
+                                  {"type", "table"},
+                                  {"name", "kpi"},
+                                  {"fqn", "curated.db::main.kpi"},
+                                  {"description", "hand made"}}));
+  ASSERT_TRUE(made["success"]) << made;
 
   for (int run = 0; run < 3; ++run) ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  const storage::AssetPtr kpi = assets.get_asset("curated.db::main.kpi");
+  ASSERT_TRUE(kpi);
+  EXPECT_EQ(kpi->description, "hand made");
   for (const storage::AssetPtr& before : curated) {
     const storage::AssetPtr after = assets.get_asset(before->fqn);
     ASSERT_TRUE(after) << before->fqn;

@@ -67,6 +67,9 @@ Json run_sync_sync(const IngestionConfig& ingestion_config,
     }
     throw std::runtime_error(errors.empty() ? "the harvest reported failure" : errors);
   }
+  for (const std::string& warning : result.warnings) {
+    logging_config::logger(LOGGER_NAME)->warn("Sync warning: {}", warning);
+  }
   Json stats = Json::object();
   stats["total_assets"] = result.total();
   stats["databases"] = result.databases.size();

@@ -94,7 +94,11 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TABLE orders (id INTEGER, amount REAL);"
-                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;",
+                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;"
+                         // A view over a table dropped since: it no longer reads.
+                         "CREATE TABLE gone (x INTEGER);"
+                         "CREATE VIEW broken AS SELECT x FROM gone;"
+                         "DROP TABLE gone;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -113,6 +117,8 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   EXPECT_EQ(synced["success"], true) << synced;
   // The catalog names the assets by the file as it was uploaded, never by the server's folders.
   ASSERT_TRUE(storage::get_asset_store().get_asset("shop.db::main.v"));
+  EXPECT_TRUE(storage::get_asset_store().get_asset("shop.db::main.orders"));
+  EXPECT_FALSE(storage::get_asset_store().get_asset("shop.db::main.broken"));
   for (const storage::AssetPtr& asset : storage::get_asset_store().list_assets({.limit = -1})) {
     EXPECT_FALSE(asset->fqn.starts_with(path)) << asset->fqn;
   }

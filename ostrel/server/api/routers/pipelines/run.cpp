@@ -99,6 +99,9 @@ class PipelineRun {
           errors += (errors.empty() ? "" : "; ") + error;
         throw std::runtime_error(errors.empty() ? "the harvest reported failure" : errors);
       }
+      for (const std::string& warning : result->warnings) {
+        log_->warn("Pipeline run {}: {}", run_id_, warning);
+      }
     } catch (const std::exception& error) {
       log_->error("Pipeline run {} failed: {}", run_id_, error.what());
       return _fail_run(error.what());
