@@ -16,7 +16,8 @@ std::string table_variable_fqn(std::string_view name, const ResolutionContext& c
       context.routine_body.empty() ? context.default_db : context.routine_body;
   std::string fqn = owner.empty() ? std::string() : owner + ".";
   if (!name.starts_with('@')) fqn += '@';
-  return fqn += name;
+  std::string key = fqn + text::lower(name);
+  return context.table_variable_spellings.try_emplace(std::move(key), fqn += name).first->second;
 }
 
 bool reads_letter_case(const ResolutionContext& context, bool quoted) {

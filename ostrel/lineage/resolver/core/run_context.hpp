@@ -1,5 +1,6 @@
 #pragma once
 // The state one resolution run carries from statement to statement.
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,6 +46,9 @@ struct ResolutionContext {
   // The names of the routine whose body is being read now, as its language reads them; null at
   // the script's own level.
   RoutineScope* routine = nullptr;
+  // Table variables by owner and lower-cased name: the spelling first met, which every later
+  // spelling names (T-SQL reads @Rows and @ROWS alike). Filled while names are read.
+  mutable std::map<std::string, std::string> table_variable_spellings{};
   // The top-level statement being visited and the facts the parser handed with it; null
   // between statements.
   const sqlkit::Expr* statement = nullptr;

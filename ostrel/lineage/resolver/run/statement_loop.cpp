@@ -145,6 +145,21 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
   return false;
 }
 
+// Parameters read from the routines' trees alone: all of them ahead of the statements, since a
+// call may come before the routine it calls. A header that fails here fails again, and is
+// reported, at its statement.
+void declare_routine_parameters(const NormalizedAST& ast, ProcedureVisitor& visitor) {
+  for (const Expr* stmt : ast.statements) {
+    if (stmt == nullptr || !stmt->is(exp::Create)) continue;
+    const std::string kind = upper_kind(*stmt);
+    if (kind != "PROCEDURE" && kind != "FUNCTION") continue;
+    try {
+      visitor.declare_parameters(*stmt);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
 void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
   visitor.reads_statement_routine = true;
   visitor.procedure_visitor().reads_statement_routine = true;
@@ -333,6 +348,9 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);
   CompositeVisitor& visitor = *created.visitor;
   wire_visitor(run, ast, visitor);
+  if (visitor.procedure_visitor().reads_parameters_alone()) {
+    declare_routine_parameters(ast, visitor.procedure_visitor());
+  }
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
   RoutineScopes routine_scopes(run, ast, root);

@@ -30,6 +30,12 @@ class ProcedureVisitor : public DelegatingVisitor {
 
   // ---- routine definitions
   void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
+  // Whether the routines' parameters come from their trees alone, no record of the adapter's
+  // giving them (T-SQL): they are then read, types and all, ahead of the statements.
+  bool reads_parameters_alone() const;
+  // The parameter nodes of a CREATE FUNCTION or PROCEDURE, ahead of its statement: the script's
+  // calls may come before the definition. The definition finds them made.
+  void declare_parameters(const sqlkit::Expr& stmt);
   // The body a CREATE TRIGGER carries, resolved like a routine's while the trigger context the
   // header set holds; its edges run on the trigger.
   void resolve_trigger_body(const sqlkit::Expr& stmt, Scope& scope);
@@ -88,6 +94,15 @@ class ProcedureVisitor : public DelegatingVisitor {
   void bind_call_arguments(std::vector<LineageNode*> params, std::span<sqlkit::Expr* const> args,
                            Scope& scope);
   struct RoutineHeader;
+  RoutineHeader read_header(const sqlkit::Expr& stmt);
+  // One parameter of a header: its definition, its node and its place (from 1).
+  struct HeaderParameter {
+    const sqlkit::Expr* definition;
+    LineageNode* node;
+    int position;
+  };
+  // The one reader of a header's parameters: each named one's node, made when new.
+  std::vector<HeaderParameter> parameter_nodes(const RoutineHeader& header);
   void resolve_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_string_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header,
                            bool& done);
