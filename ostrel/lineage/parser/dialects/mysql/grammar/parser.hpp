@@ -147,8 +147,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // --- multi-table UPDATE (update.cpp)
   sqlkit::Expr* parse_update() override;
 
-  // --- DELETE modifiers and DELETE HISTORY (delete.cpp)
+  // --- DELETE modifiers, DELETE t.* and DELETE HISTORY (delete.cpp)
   sqlkit::Expr* parse_delete() override;
+  sqlkit::Expr* parse_table(bool schema = false, bool joins = false,
+                            const sqlkit::TokenSet* alias_tokens = nullptr,
+                            bool parse_bracket = false, bool is_db_reference = false,
+                            bool parse_partition = false, bool consume_pipe = false) override;
 
   // --- helpers shared by the files
   // The upper-cased text of a token, empty past either end.
