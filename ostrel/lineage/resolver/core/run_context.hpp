@@ -51,6 +51,8 @@ struct ResolutionContext {
   const protocol::StatementFacts* statement_facts = nullptr;
   // Variables declared again at the script's level (a later T-SQL batch): "__var_2__", ...
   unsigned long long script_variable_counter = 1;
+  // DO blocks met so far, read or not: the second and later are "__do_block_2__", ...
+  unsigned long long do_block_counter = 0;
   // Shared by every expression resolver of the run, nested ones too: subquery containers are
   // numbered once per run, and nesting is counted across resolvers.
   unsigned long long subquery_counter = 0;

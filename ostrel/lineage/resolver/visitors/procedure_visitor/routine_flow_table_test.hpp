@@ -291,8 +291,8 @@ inline bool matches(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
-// Every row of every form: each must hold unless a pattern of `known_failures` names it. Prints
-// how many hold, and the known failures that hold by now (to be taken off the list).
+// Every row of every form: each must hold unless a pattern of `known_failures` names it, and a
+// row a pattern names must not hold. Prints how many hold.
 inline void run_table(const Language& language, const std::vector<Form>& forms,
                       const std::vector<std::string>& known_failures) {
   int rows = 0;
@@ -315,9 +315,9 @@ inline void run_table(const Language& language, const std::vector<Form>& forms,
   }
   std::cout << "[ routine flow ] " << language.name << ": " << held << " of " << rows
             << " rows hold\n";
+  // A known failure that holds by now is taken off the list, so that the list stays true.
   for (const std::string& name : healed) {
-    std::cout << "[ routine flow ] " << language.name << ": known failure holds now: " << name
-              << "\n";
+    ADD_FAILURE() << language.name << " " << name << " holds now: take it off the known failures";
   }
 }
 
