@@ -48,18 +48,34 @@ void expect_quiet(const std::string& dialect, const std::vector<std::string>& st
   }
 }
 
+// These forms are about reading, not naming: T-SQL's facts are also matched without the default
+// schema its unqualified names take.
+std::string without_default_schema(std::string fact) {
+  for (std::size_t at = fact.find("dbo."); at != std::string::npos; at = fact.find("dbo.", at)) {
+    fact.erase(at, 4);
+  }
+  return fact;
+}
+
 void expect_forms(const std::string& dialect, const std::vector<Form>& forms) {
   for (const Form& form : forms) {
     SCOPED_TRACE(dialect + ": " + form.sql);
     const LineageGraph graph =
         LineageResolver().resolve(parser::get_default_registry()->parse(form.sql, dialect));
     expect_parse_clean(graph);
-    const std::vector<std::string> found = facts(graph);
-    for (const std::string& fact : form.gives) {
-      EXPECT_NE(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+    std::vector<std::string> found = facts(graph);
+    if (dialect == "tsql") {
+      for (std::size_t i = 0, n = found.size(); i < n; ++i) {
+        found.push_back(without_default_schema(found[i]));
+      }
     }
+    auto holds = [&](const std::string& fact) {
+      return std::find(found.begin(), found.end(), fact) != found.end();
+    };
+    for (const std::string& fact : form.gives) EXPECT_TRUE(holds(fact)) << fact;
     for (const std::string& fact : form.never) {
-      EXPECT_EQ(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+      EXPECT_FALSE(holds(fact) || (dialect == "tsql" && holds(without_default_schema(fact))))
+          << fact;
     }
   }
 }
