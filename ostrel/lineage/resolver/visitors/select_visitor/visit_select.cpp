@@ -159,20 +159,16 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   } else if (first != nullptr) {
     first_key = std::string(first->name());
   }
-  // A target of a routine's INTO is named as the routine's language reads it (a quoted PL/SQL
-  // name exact).
-  const RoutineScope* routine = context().routine;
+  // A routine's own variable reads as its language reads the name: a quoted PostgreSQL name is
+  // exact.
   const auto routine_variable = [&](const sqlkit::Expr& item) -> LineageNode* {
+    const RoutineScope* routine = context().routine;
     if (routine == nullptr) return nullptr;
-    if (item.is(exp::Table)) {
-      if (item.arg(key::db).node() != nullptr || item.this_() == nullptr) return nullptr;
-      return lookup_name(scope, routine->language(), *item.this_());
-    }
-    const bool bare = item.is(exp::Identifier) ||
-                      (item.is(exp::Column) && item.arg(key::table).node() == nullptr);
-    return bare ? lookup_name(scope, routine->language(), item) : nullptr;
+    const sqlkit::Expr* name =
+        item.is(exp::Table) && item.this_() != nullptr ? item.this_() : &item;
+    return lookup_name(scope, routine->language(), *name);
   };
-  LineageNode* bound = first == nullptr ? nullptr : routine_variable(*first);
+  LineageNode* bound = first != nullptr ? routine_variable(*first) : nullptr;
   if (bound == nullptr && !first_key.empty()) bound = scope.lookup(first_key);
   if (bound == nullptr && first != nullptr) bound = record_field_target(*first, scope, graph());
   bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
@@ -189,14 +185,14 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
           continue;
         }
         std::string name = name_or_text(*item);
-        if (LineageNode* own = routine_variable(*item)) {
-          variables.push_back(own);
-        } else if (LineageNode* parameter = first_parameter_named(resolver(), graph(), name,
-                                                                  context().current_subprogram)) {
+        if (LineageNode* parameter =
+                first_parameter_named(resolver(), graph(), name, context().current_subprogram)) {
           variables.push_back(parameter);
-        } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
-                                                           node->type != NodeType::TABLE &&
-                                                           node->type != NodeType::COLUMN) {
+          continue;
+        }
+        LineageNode* node = routine_variable(*item);
+        if (node == nullptr) node = scope.lookup(name);
+        if (node != nullptr && node->type != NodeType::TABLE && node->type != NodeType::COLUMN) {
           variables.push_back(node);
         }
       }
