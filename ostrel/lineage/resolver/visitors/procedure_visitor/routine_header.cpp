@@ -104,8 +104,10 @@ std::string type_text(const sqlkit::Expr& type, const std::string& grammar) {
   return type.sql();
 }
 
-std::string language_of(const sqlkit::Expr& stmt) {
-  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+}  // namespace
+
+std::string declared_language(const sqlkit::Expr& create) {
+  const sqlkit::Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr || !properties->is(exp::Properties)) return "";
   for (const sqlkit::Expr* property : properties->expressions()) {
     if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
@@ -116,18 +118,21 @@ std::string language_of(const sqlkit::Expr& stmt) {
   return "";
 }
 
-}  // namespace
-
 ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr& stmt) {
   RoutineHeader header;
   header.kind = text::upper(stmt.text(key::kind));
   const sqlkit::Expr* name_expr = stmt.this_();
   header.proc_name = get_proc_name(name_expr);
   header.proc_fqn = build_proc_fqn(name_expr);
+  // Each DO block after the first in the script has a name of its own.
+  if (header.proc_name == "__do_block__" && context().do_block_counter > 1) {
+    header.proc_name = "__do_block_" + std::to_string(context().do_block_counter) + "__";
+    header.proc_fqn = header.proc_name;
+  }
   header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
                      : header.kind == "FUNCTION" ? NodeType::FUNCTION
                                                  : NodeType::PROCEDURE;
-  header.language = language_of(stmt);
+  header.language = declared_language(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
     header.params = name_expr->expressions();
   }
@@ -187,12 +192,16 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     database = pieces.front();
     display = pieces.back();
   }
-  LineageNode& routine = graph().add_node({.type = header.node_type,
-                                           .name = display,
-                                           .fqn = proc_fqn,
-                                           .table = proc_fqn,
-                                           .database = database});
-  scope.define_variable(text::lower(proc_name), &routine);
+  // A DO block is anonymous: no routine node stands for it.
+  const bool anonymous = stmt.this_() != nullptr && stmt.this_()->name() == "__do_block__";
+  if (!anonymous) {
+    LineageNode& routine = graph().add_node({.type = header.node_type,
+                                             .name = display,
+                                             .fqn = proc_fqn,
+                                             .table = proc_fqn,
+                                             .database = database});
+    scope.define_variable(text::lower(proc_name), &routine);
+  }
 
   // Output parameters registered under the bare routine name belong to the qualified one.
   if (!proc_fqn.empty() && proc_fqn != proc_name) {
@@ -283,7 +292,10 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
   ReadingRoutine reading(context().routine, names);
+  // The statements after a DO block belong to no routine of it.
+  const std::string outer_subprogram = context().current_subprogram;
   resolve_body(stmt, *routine_scope, header);
+  if (anonymous) context().current_subprogram = outer_subprogram;
 }
 
 }  // namespace ostrel::lineage::resolver
