@@ -894,5 +894,24 @@ TEST(ValidDialectForms, RedshiftAndHiveForms) {
                  {"t.a -> __insert_src__.a"}}});
 }
 
+TEST(ValidDialectForms, DerivedTablesOfTableCopiesAndOutputRows) {
+  expect_forms("clickhouse",
+               {{"CREATE TABLE t ON CLUSTER c AS remote('h', db, s) ENGINE = Distributed(c, db, s)",
+                 {"db.s.*", "t.*"}},
+                {"CREATE TABLE t AS remote('h', 'db.s')", {"db.s.*", "t.*"}},
+                {"CREATE TABLE t CLONE AS s", {"s.* -> __t_src__.*", "__t_src__.* -> t.*"}}});
+  expect_quiet("clickhouse", {"CREATE TABLE t AS s3('https://x/y.csv', 'CSV')"});
+  // The derived table's columns are the OUTPUT list's, read from the statement's target.
+  expect_forms(
+      "tsql",
+      {{"SELECT x.a FROM (DELETE t OUTPUT deleted.a) AS x", {"t.a -> x.a", "x.a -> __result__.a"}},
+       {"INSERT INTO u SELECT x.a FROM (DELETE FROM t OUTPUT deleted.a WHERE b = 1) "
+        "AS x",
+        {"t.a -> x.a", "t.b -> x.*", "__insert_src__.a -> u.a"}},
+       {"INSERT INTO u SELECT x.a, x.b FROM (UPDATE t SET a = c OUTPUT inserted.a, "
+        "deleted.a AS b) x",
+        {"t.a -> x.a", "t.a -> x.b"}}});
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
