@@ -24,6 +24,7 @@ LineageNode& field_node(RunState& run, const std::string& pseudo_table, const st
 class EdgeOnce {
  public:
   explicit EdgeOnce(RunState& run) : run_(run) {
+    run.builder.settle_edge_ids();
     for (const LineageEdge& edge : run.graph.edges) ids_.insert(edge.id);
   }
   void add(LineageEdge fields) {

@@ -34,6 +34,7 @@ void resolve_cross_proc_out_edges(RunState& run) {
   if (run.out_param_edges.empty()) return;
   // A binding reported twice, or one a visitor already drew, stays one edge: ids are unique.
   std::unordered_set<std::string> edge_ids;
+  run.builder.settle_edge_ids();
   for (const LineageEdge& edge : run.graph.edges) {
     if (!run.builder.is_removed(edge)) edge_ids.insert(edge.id);
   }
