@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 

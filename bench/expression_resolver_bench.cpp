@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 

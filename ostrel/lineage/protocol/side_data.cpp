@@ -4,9 +4,9 @@ namespace ostrel::lineage::protocol {
 
 bool SideData::empty() const {
   return !subprograms && !variables && !pkg_vars && !call_graph && !trigger_info &&
-         !pkg_variables && !pkg_edges && !pkg_var_edges && !cross_proc && !trigger_tables &&
-         !gaussdb_ctor && !loop_conditions && !extra_statement_subprograms && !extra_ast_nodes &&
-         !style_warnings && !alter_event_updates && !server_defs && !oracle_variables && !payload;
+         !pkg_variables && !pkg_var_edges && !trigger_tables && !loop_conditions &&
+         !extra_ast_nodes && !style_warnings && !alter_event_updates && !server_defs &&
+         !oracle_variables && !payload;
 }
 
 AdapterPayload payload_from_extra(const SideData& extra) {

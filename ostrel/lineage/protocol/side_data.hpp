@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
-#include "ostrel/lineage/protocol/cross_proc_graph.hpp"
 #include "ostrel/lineage/protocol/package_variable.hpp"
 #include "ostrel/lineage/protocol/style_records.hpp"
 #include "ostrel/lineage/protocol/variable_edge.hpp"
@@ -52,13 +51,9 @@ struct SideData {
 
   // Keys the style parsers' merge writes (beside subprograms and trigger_info above).
   std::optional<std::vector<PackageVariable>> pkg_variables{};
-  std::optional<std::vector<VariableEdge>> pkg_edges{};
   std::optional<std::vector<VariableEdge>> pkg_var_edges{};
-  std::optional<CrossProcGraph> cross_proc{};
   std::optional<TextMap> trigger_tables{};  // trigger function -> table
-  std::optional<std::vector<RecordConstructor>> gaussdb_ctor{};
   std::optional<std::vector<ControlCondition>> loop_conditions{};
-  std::optional<std::vector<std::string>> extra_statement_subprograms{};
   std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements
   std::optional<std::vector<StyleWarning>> style_warnings{};
   std::optional<std::vector<AlterEventUpdate>> alter_event_updates{};

@@ -66,7 +66,7 @@ TEST(ExtraFromPayload, WritesPresentKeys) {
 TEST(SideData, EmptyMeansNoKeyPresent) {
   SideData extra;
   EXPECT_TRUE(extra.empty());
-  extra.extra_statement_subprograms = std::vector<std::string>{};
+  extra.loop_conditions = std::vector<ControlCondition>{};
   EXPECT_FALSE(extra.empty());
 }
 

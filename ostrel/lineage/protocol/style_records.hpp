@@ -76,18 +76,6 @@ struct ControlCondition {
   friend bool operator==(const ControlCondition&, const ControlCondition&) = default;
 };
 
-// A record constructor assigned to a record variable: the record's fields, the values of each
-// row and the variables on both sides.
-struct RecordConstructor {
-  std::vector<std::string> rec_columns{};
-  std::vector<std::vector<std::string>> row_values{};
-  std::vector<std::string> row_names{};
-  std::string var_alias{};
-  std::string tgt_alias{};
-
-  friend bool operator==(const RecordConstructor&, const RecordConstructor&) = default;
-};
-
 // Text -> text in the order the keys were first given; a key given again takes the new value
 // in its first place.
 struct TextMap {

@@ -5,8 +5,6 @@
 namespace ostrel::lineage::parser::styles {
 namespace {
 
-// A graph without calls, edges or recursive routines is empty.
-bool is_empty(const protocol::CrossProcGraph& value) { return value == protocol::CrossProcGraph{}; }
 template <class T>
 bool is_empty(const std::vector<T>& value) {
   return value.empty();
@@ -24,14 +22,10 @@ void store_if_free(std::optional<Slot>& slot, const Value& value) {
 void StyleParseResult::merge_into_extra(protocol::SideData& extra) const {
   store_if_free(extra.subprograms, subprograms);
   store_if_free(extra.pkg_variables, pkg_variables);
-  store_if_free(extra.pkg_edges, pkg_edges);
   store_if_free(extra.pkg_var_edges, pkg_var_edges);
-  store_if_free(extra.cross_proc, cross_proc);
   store_if_free(extra.trigger_tables, trigger_tables);
   store_if_free(extra.trigger_info, trigger_info);
-  store_if_free(extra.gaussdb_ctor, gaussdb_ctor);
   store_if_free(extra.loop_conditions, loop_conditions);
-  store_if_free(extra.extra_statement_subprograms, extra_statement_subprograms);
   store_if_free(extra.extra_ast_nodes, extra_ast_nodes);
   store_if_free(extra.style_warnings, warnings);
   store_if_free(extra.alter_event_updates, alter_event_updates);

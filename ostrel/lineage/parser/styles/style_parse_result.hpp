@@ -18,23 +18,19 @@ struct StyleParseResult {
   std::string working_sql{};
   std::vector<protocol::SubprogramMeta> subprograms{};
   std::vector<protocol::PackageVariable> pkg_variables{};
-  std::vector<protocol::VariableEdge> pkg_edges{};
   std::vector<protocol::VariableEdge> pkg_var_edges{};
-  protocol::CrossProcGraph cross_proc{};
   // Single statements out of routine bodies, to be parsed as ordinary SQL after the working
   // text, and the facts of each (as many as there are statements, or none).
   std::vector<std::string> extra_statements{};
   std::vector<protocol::StatementFacts> extra_statement_facts{};
   // The facts of statements the working text holds, by where they stand in it.
   std::vector<protocol::PlacedFacts> working_sql_facts{};
-  std::vector<std::string> extra_statement_subprograms{};
   protocol::OwnedNodes extra_ast_nodes{};
   std::vector<protocol::ControlCondition> loop_conditions{};
   std::vector<protocol::AlterEventUpdate> alter_event_updates{};
   std::vector<protocol::ServerDefinition> server_defs{};
   protocol::TextMap trigger_tables{};
   std::vector<protocol::TriggerInfo> trigger_info{};
-  std::vector<protocol::RecordConstructor> gaussdb_ctor{};
   std::vector<protocol::StyleWarning> warnings{};
   // One per routine a body reader read; the hand-off to the grammar warns of the silent ones.
   std::vector<RoutineYield> routine_yields{};

@@ -1,4 +1,5 @@
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/plain_expression_text.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <tuple>
 
-#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
+
+struct ResolutionContext;
 
 // How `table_node_fqn` reads a schema part that is written but has no name of its own, such as the
 // empty quoted name of `"".t`.

@@ -1,4 +1,5 @@
 #include "ostrel/lineage/resolver/core/naming.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -312,8 +312,6 @@ void attach_metadata_tree(RunState& run, const NormalizedAST& ast) {
 }  // namespace
 
 void finish_graph(RunState& run, const NormalizedAST& ast) {
-  resolve_cross_proc_out_edges(run);
-  mark_recursive_containers(run);
   const ClosingCandidates candidates = find_closing_candidates(run);
   merge_placeholders(run, candidates);
   complete_foreign_keys(run, candidates);

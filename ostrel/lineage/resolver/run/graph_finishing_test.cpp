@@ -187,20 +187,5 @@ TEST_F(GraphFinishing, AFailingTreeIsOneWarningAndTheGraphStays) {
   EXPECT_TRUE(has_node("t.a"));
 }
 
-TEST_F(GraphFinishing, RepeatedOutBindingsGiveOneEdge) {
-  LineageNode& out = run.builder.add_node(
-      {.type = NodeType::PARAMETER, .name = "o", .fqn = "callee.o", .table = "callee"});
-  run.proc_variables.insert_or_assign("callee.o", &out);
-  run.builder.add_node({.type = NodeType::VARIABLE, .name = "v", .fqn = "caller.v"});
-  protocol::OutParamEdge binding{
-      .src_fqn = "callee.o", .tgt_fqn = "caller.v", .transform_expr = "o"};
-  run.out_param_edges = {binding, binding, {.src_fqn = "callee.o", .tgt_fqn = "nowhere"}};
-  run.recursive_procs = {"caller.v"};
-  finish();
-  EXPECT_EQ(count_edges(run.graph, "callee.o", "caller.v"), 1);
-  EXPECT_EQ(edge_between(run.graph, "callee.o", "caller.v")->type, EdgeType::DIRECT);
-  EXPECT_EQ(run.graph.get_node_by_fqn("caller.v")->metadata["is_recursive"], true);
-}
-
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -62,7 +62,6 @@ void link_single_return(RunState& run, const protocol::SubprogramMeta& record);
 void apply_alter_event_updates(RunState& run, const NormalizedAST& ast);
 void replay_variable_edges(RunState& run, const NormalizedAST& ast);
 void replay_loop_conditions(RunState& run, const NormalizedAST& ast);
-void replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast);
 void resolve_return_exprs(RunState& run, const NormalizedAST& ast);
 
 // ---- warnings
@@ -81,8 +80,6 @@ Json branch_edge_metadata(const protocol::BranchCondition& branch);
 // The node whose id is `target_table`, made as a bare container when absent.
 LineageNode& ensure_table_node(RunState& run, std::string_view target_table,
                                NodeType container_type = NodeType::TABLE);
-void resolve_cross_proc_out_edges(RunState& run);
-void mark_recursive_containers(RunState& run);
 void finish_graph(RunState& run, const NormalizedAST& ast);
 
 }  // namespace ostrel::lineage::resolver

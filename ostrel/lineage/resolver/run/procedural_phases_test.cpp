@@ -26,7 +26,6 @@ std::unique_ptr<RunState> register_script(const parser::NormalizedAST& ast) {
   apply_alter_event_updates(*run, ast);
   replay_variable_edges(*run, ast);
   replay_loop_conditions(*run, ast);
-  replay_gaussdb_constructors(*run, ast);
   resolve_return_exprs(*run, ast);
   return run;
 }
@@ -213,25 +212,6 @@ TEST(LoopConditions, RecordControlledDmlAndLinkLoopsWithoutDmlToTheirRoutine) {
   EXPECT_EQ(count_edges(run->graph, "p.total", "p"), 1);
   EXPECT_EQ(count_edges(run->graph, "__constants__.10", "p"), 1);
   EXPECT_EQ(run->graph.get_node_by_fqn("p.total")->name, "@total");
-  expect_unique_ids(run->graph);
-}
-
-TEST(GaussdbConstructors, RowsFeedRecordFieldsThatFeedTheTarget) {
-  parser::NormalizedAST ast;
-  ast.dialect = "gaussdb";
-  protocol::RecordConstructor entry{.rec_columns = {"a", "b"},
-                                    .row_values = {{"1", "null"}, {"2", "'x'"}},
-                                    .row_names = {"first"},
-                                    .var_alias = "r",
-                                    .tgt_alias = "t"};
-  ast.extra.gaussdb_ctor = {{entry, entry}};
-  auto run = register_script(ast);
-  EXPECT_NE(edge_between(run->graph, "__plvar_r.a", "__plvar_t.a"), nullptr);
-  const LineageEdge* first_a = edge_between(run->graph, "__constants__.first", "__plvar_r.a");
-  ASSERT_NE(first_a, nullptr);
-  EXPECT_EQ(first_a->metadata.dump(), R"({"transform_expr":"1"})");
-  EXPECT_EQ(edge_between(run->graph, "__constants__.first", "__plvar_r.b")->metadata.dump(), "{}");
-  EXPECT_NE(edge_between(run->graph, "__constants__.row_2", "__plvar_r.b"), nullptr);
   expect_unique_ids(run->graph);
 }
 

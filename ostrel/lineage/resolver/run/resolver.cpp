@@ -77,7 +77,6 @@ LineageGraph LineageResolver::_resolve_phases(const parser::NormalizedAST& ast,
   apply_alter_event_updates(run, ast);
   replay_variable_edges(run, ast);
   replay_loop_conditions(run, ast);
-  replay_gaussdb_constructors(run, ast);
   resolve_return_exprs(run, ast);
   take_in_warnings(run, ast);
 

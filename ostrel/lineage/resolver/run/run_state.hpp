@@ -17,6 +17,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -90,10 +91,6 @@ struct RunState {
   // Statement trees the run may let go of as it passes them; none when the caller keeps the
   // script.
   ReleasableTrees releasable_trees{};
-
-  // ---- side data taken in at set-up
-  std::set<std::string> recursive_procs{};
-  std::vector<protocol::OutParamEdge> out_param_edges{};
 
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};

@@ -16,13 +16,6 @@ CaseFolding run_case_folding(std::optional<CaseFolding> user_case_folding,
   return CaseFolding::LOWER;
 }
 
-void take_in_cross_proc(RunState& run, const NormalizedAST& ast) {
-  if (!ast.extra.cross_proc) return;
-  const protocol::CrossProcGraph& graph = *ast.extra.cross_proc;
-  run.recursive_procs.insert(graph.recursive_procs.begin(), graph.recursive_procs.end());
-  run.out_param_edges = graph.out_param_edges;
-}
-
 }  // namespace
 
 void set_up_run(RunState& run, const NormalizedAST& ast,
@@ -32,7 +25,6 @@ void set_up_run(RunState& run, const NormalizedAST& ast,
   run.context.case_folding = run.case_folding;
   run.effective_metadata = build_effective_metadata(run, ast, metadata);
   run.graph.dialect = ast.dialect;
-  take_in_cross_proc(run, ast);
 }
 
 }  // namespace ostrel::lineage::resolver

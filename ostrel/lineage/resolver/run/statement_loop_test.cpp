@@ -165,17 +165,11 @@ TEST(ControlFlowMarks, AStatementNoGeneratorRendersIsNoFailure) {
   for (const std::string& code : warning_codes(run->graph)) EXPECT_NE(code, "RESOLVE_ERROR");
 }
 
-TEST(SetUp, FoldingAndRoutineCalls) {
+TEST(SetUp, Folding) {
   parser::NormalizedAST ast = testing::parse_script("SELECT 1", "MySQL");
   EXPECT_EQ(branch_edge_metadata({.condition = "c2", .control_flow = ""}).dump(),
             R"({"branch_condition":"c2","branch_result":""})");
   EXPECT_EQ(testing::set_up(ast, CaseFolding::UPPER)->case_folding, CaseFolding::UPPER);
-  ast.extra.cross_proc = protocol::CrossProcGraph{
-      .recursive_procs = {"p", "q", "p"},
-      .out_param_edges = {{.src_fqn = "q.o", .tgt_fqn = "p.v", .direction = "INOUT"}}};
-  auto with_calls = testing::set_up(ast);
-  EXPECT_EQ(with_calls->recursive_procs, (std::set<std::string>{"p", "q"}));
-  EXPECT_EQ(with_calls->out_param_edges, ast.extra.cross_proc->out_param_edges);
   parser::NormalizedAST unknown;
   unknown.dialect = "nosuchdialect";
   EXPECT_EQ(testing::set_up(unknown)->case_folding, CaseFolding::LOWER);

@@ -1,6 +1,7 @@
 // Routes of the composite visitor to its five visitors.
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

@@ -14,6 +14,7 @@
 #include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 

@@ -2,37 +2,13 @@
 
 #include <set>
 
+#include "ostrel/lineage/parser/blocks/token_span.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 
 namespace ostrel::lineage::parser::tsql {
 namespace {
 
 using TT = sqlkit::TokenType;
-
-struct ReadingPlace {
-  int line = 1;
-  int col = 1;
-};
-
-// Where the tokenizer's line and column stand on reaching `begin` after the token `before`:
-// each move past a character counts a line when that character is a line feed, or a carriage
-// return not followed by one, and a column otherwise. Nothing for a byte outside ASCII.
-std::optional<ReadingPlace> place_after(std::string_view batch, const sqlkit::Token& before,
-                                        std::size_t begin) {
-  ReadingPlace place{.line = before.line, .col = before.col};
-  for (auto at = static_cast<std::size_t>(before.end); at < begin; ++at) {
-    const char c = batch[at];
-    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-    if (c == '\r' && at + 1 < batch.size() && batch[at + 1] == '\n') continue;
-    if (c == '\n' || c == '\r') {
-      ++place.line;
-      place.col = 1;
-    } else {
-      ++place.col;
-    }
-  }
-  return place;
-}
 
 }  // namespace
 
@@ -45,7 +21,7 @@ std::optional<std::vector<sqlkit::Token>> piece_tokens(std::string_view batch, s
   if (piece.find("--") != std::string_view::npos || piece.find("/*") != std::string_view::npos) {
     return std::nullopt;
   }
-  std::optional<ReadingPlace> start = ReadingPlace{};
+  std::optional<blocks::TokenPlace> start = blocks::TokenPlace{};
   if (first > 0) {
     const sqlkit::Token& before = tokens[first - 1];
     if (before.token_type != TT::SEMICOLON || static_cast<std::size_t>(before.end) >= begin) {
@@ -55,7 +31,7 @@ std::optional<std::vector<sqlkit::Token>> piece_tokens(std::string_view batch, s
     // one of a few tokens: read alone, it always comes first.
     static const std::set<TT>& commands = sqlkit::Tokenizer::for_dialect("tsql").tables().commands;
     if (commands.contains(tokens[first].token_type)) return std::nullopt;
-    start = place_after(batch, before, begin);
+    start = blocks::place_after(batch, before, begin);
     if (!start) return std::nullopt;
   }
   // Read alone, the piece's first character stands on line 1, column 1.

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "ostrel/lineage/parser/blocks/token_span.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 
 namespace ostrel::lineage::parser::tsql {
@@ -39,11 +40,21 @@ const sqlkit::Tokenizer& rest_tokenizer() {
   return tokenizer;
 }
 
-// Moves `token` to `out`, its offsets counted from `offset`.
-void append_token(sqlkit::Token&& token, std::size_t offset, std::vector<sqlkit::Token>& out) {
+// Moves a token of a command's rest to `out`, its offsets counted from `offset`, where the rest
+// begins, and its line and column from `place`, where the tokenizer stands there (line 0 where
+// that is not known).
+void append_rest_token(sqlkit::Token&& token, std::size_t offset,
+                       const std::optional<blocks::TokenPlace>& place,
+                       std::vector<sqlkit::Token>& out) {
   sqlkit::Token& moved = out.emplace_back(std::move(token));
   moved.start += static_cast<int>(offset);
   moved.end += static_cast<int>(offset);
+  if (!place) {
+    moved.line = 0;
+    return;
+  }
+  if (moved.line == 1) moved.col += place->col - 1;
+  moved.line += place->line - 1;
 }
 
 void append_tokens(std::string_view text, std::vector<sqlkit::Token> tokens,
@@ -53,12 +64,13 @@ void append_tokens(std::string_view text, std::vector<sqlkit::Token> tokens,
     const std::size_t rest = command_rest_offset(tokens, i, commands, text);
     if (rest == std::string_view::npos) {
       // The token read here keeps its own offsets: a rest after it is found by them.
-      append_token(std::move(tokens[i]), 0, out);
+      out.push_back(std::move(tokens[i]));
       continue;
     }
     const std::string_view rest_text = text.substr(rest, tokens[i].text.size());
+    const std::optional<blocks::TokenPlace> place = blocks::place_after(text, tokens[i - 1], rest);
     for (sqlkit::Token& token : rest_tokenizer().tokenize(rest_text)) {
-      append_token(std::move(token), rest, out);
+      append_rest_token(std::move(token), rest, place, out);
     }
   }
 }

@@ -17,7 +17,8 @@ using cutting::upper_equals;
 
 // The T-SQL tokens of `text`. The tokenizer keeps what follows a command word (END after a
 // semicolon, FETCH, ...) as one text token; that text is read as tokens too, so that the
-// BEGIN CATCH after an END TRY still opens a block. Throws sqlkit::TokenError.
+// BEGIN CATCH after an END TRY still opens a block, with the lines and columns of the whole text
+// (line 0 where a byte outside ASCII leaves them unknown). Throws sqlkit::TokenError.
 std::vector<sqlkit::Token> statement_tokens(std::string_view text);
 
 // The tokenizer's tokens of a batch, and its statement_tokens where they differ.

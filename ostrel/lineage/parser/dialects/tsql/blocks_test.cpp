@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,26 @@ TEST(TsqlStatementTokens, ReadTheRestsOfCommandWords) {
       {"SELECT 1; PRINT 'a b'", {"SELECT@0-5", "1@7-7", ";@8-8", "PRINT@10-14", "a b@16-20"}},
   };
   for (const Case& c : cases) EXPECT_EQ(placed(statement_tokens(c.text)), c.tokens) << c.text;
+}
+
+// The tokens of a rest stand on the lines and columns of the whole text, as a tokenizer without
+// command words reads them.
+TEST(TsqlStatementTokens, PlaceTheRestsOnTheLinesOfTheText) {
+  sqlkit::Tokenizer::Tables tables = sqlkit::Tokenizer::for_dialect("tsql").tables();
+  tables.commands.clear();
+  const sqlkit::Tokenizer no_commands(
+      std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(tables)));
+  for (const char* text :
+       {"BEGIN TRY\n  SELECT 1;\nEND TRY\nBEGIN CATCH\n  SELECT  2 FROM t\nEND CATCH",
+        "SELECT 1;   END\r\n\tEND;\rEND x"}) {
+    const std::vector<sqlkit::Token> tokens = statement_tokens(text);
+    const std::vector<sqlkit::Token> expected = no_commands.tokenize(text);
+    ASSERT_EQ(tokens.size(), expected.size()) << text;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      EXPECT_EQ(tokens[i].line, expected[i].line) << text << " token " << tokens[i].text;
+      EXPECT_EQ(tokens[i].col, expected[i].col) << text << " token " << tokens[i].text;
+    }
+  }
 }
 
 TEST(TsqlStatementTokens, ReadARunOfEndWordsOnce) {

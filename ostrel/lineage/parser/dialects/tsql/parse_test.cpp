@@ -245,7 +245,6 @@ TEST(TSQLRoutineRecords, ComeFromTheBatchesTheStatementsAreCutFrom) {
   ASSERT_TRUE(record.extra.pkg_variables.has_value());
   ASSERT_EQ(record.extra.pkg_variables->size(), 1u);
   EXPECT_EQ(record.extra.pkg_variables->front().subprogram, "p");
-  EXPECT_FALSE(record.extra.extra_statement_subprograms.has_value());
 }
 
 TEST(TSQLRoutineRecords, AScriptWithoutRoutinesHasNone) {

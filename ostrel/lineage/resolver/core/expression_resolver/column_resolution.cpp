@@ -4,6 +4,7 @@
 #include "ostrel/lineage/resolver/core/builtins.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/strategy/oracle.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"

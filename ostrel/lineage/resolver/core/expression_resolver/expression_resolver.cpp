@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tree/node_class.hpp"
 #include "sqlkit/tree/stack_room.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/strategy/gaussdb.hpp"
 #include "ostrel/lineage/resolver/core/strategy/mysql.hpp"
 #include "ostrel/lineage/resolver/core/strategy/oracle.hpp"

@@ -10,6 +10,7 @@
 
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"

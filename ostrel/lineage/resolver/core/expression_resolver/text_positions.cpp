@@ -1,6 +1,7 @@
 // Expression texts as the resolver writes them, and the places of expressions in the raw SQL,
 // counted in code points (the parser's offsets are bytes).
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

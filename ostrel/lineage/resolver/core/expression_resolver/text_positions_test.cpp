@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -4,6 +4,7 @@
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -5,6 +5,7 @@
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -25,12 +25,13 @@
 #include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/list_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/text_key_index.hpp"
-#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
+
+struct ResolutionContext;
 
 // What `add_node` is given. The trailing fields are passed to a new node as they are; on an
 // existing node some of them fill what is still absent (absent is not false).

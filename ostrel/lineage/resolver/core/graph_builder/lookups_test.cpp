@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

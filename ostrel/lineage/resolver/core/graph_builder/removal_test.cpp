@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

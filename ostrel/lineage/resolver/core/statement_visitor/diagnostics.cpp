@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/util/text.hpp"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ostrel/lineage/protocol/statement_facts.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/util/text.hpp"

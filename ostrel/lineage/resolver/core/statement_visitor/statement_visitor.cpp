@@ -1,6 +1,8 @@
 // Wiring of a visitor into a run.
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
+
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tree/stack_room.hpp"
 
@@ -55,5 +57,7 @@ StatementDepthGuard::StatementDepthGuard(ResolutionContext& context) : context_(
   }
   ++context_.statement_depth;
 }
+
+StatementDepthGuard::~StatementDepthGuard() { --context_.statement_depth; }
 
 }  // namespace ostrel::lineage::resolver

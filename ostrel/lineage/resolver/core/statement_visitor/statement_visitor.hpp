@@ -136,7 +136,7 @@ inline constexpr int kMaxStatementDepth = 512;
 class StatementDepthGuard {
  public:
   explicit StatementDepthGuard(ResolutionContext& context);
-  ~StatementDepthGuard() { --context_.statement_depth; }
+  ~StatementDepthGuard();
   StatementDepthGuard(const StatementDepthGuard&) = delete;
   StatementDepthGuard& operator=(const StatementDepthGuard&) = delete;
 

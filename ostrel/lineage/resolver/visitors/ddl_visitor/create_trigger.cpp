@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/util/text.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/own_table_name.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/block_structure.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 #include "ostrel/util/text.hpp"

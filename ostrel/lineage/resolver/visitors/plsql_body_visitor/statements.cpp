@@ -1,6 +1,7 @@
 // Entry, statement splitting, classification by first word, the token utilities and DECLARE.
 #include <string>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/block_structure.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 #include "ostrel/util/text.hpp"

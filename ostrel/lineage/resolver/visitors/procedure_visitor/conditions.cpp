@@ -2,6 +2,7 @@
 // assignments, DECLARE of variables and FOR ... IN loops.
 #include <unordered_set>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/util/regex.hpp"

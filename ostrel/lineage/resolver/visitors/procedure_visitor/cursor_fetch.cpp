@@ -1,6 +1,7 @@
 // FETCH cursor INTO targets: the cursor's columns feed a record's fields, a bulk collection or
 // the target variables by position.
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

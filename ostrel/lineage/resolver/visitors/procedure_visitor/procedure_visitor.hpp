@@ -11,6 +11,7 @@
 
 #include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/block_flow.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -111,6 +112,8 @@ class ProcedureVisitor : public DelegatingVisitor {
   std::map<std::string, CursorsOfName> cursors_;
   // Plain routine fqn -> the parameter signature of its first CREATE in this run.
   std::map<std::string, std::string> first_signatures_;
+  // The branches, loops and handlers around the body statement being walked.
+  BlockFlow flow_;
   // Lower-cased (routine, guard text) pairs already made into guard columns.
   std::set<std::pair<std::string, std::string>> guards_;
   std::unordered_map<std::string, LineageNode*> columns_by_name_;

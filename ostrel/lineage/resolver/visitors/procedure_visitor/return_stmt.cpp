@@ -1,5 +1,6 @@
 // RETURN statements: the returned expression, or a query with clauses of its own resolved into
 // an intermediate table, feeds the return value of the function whose body holds it.
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"

@@ -1,5 +1,6 @@
 // The body of a routine definition: a LANGUAGE SQL string parsed here, a body the grammar
 // parsed (query, block, RETURN, an event's statement), or procedural text for the body visitor.
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
@@ -78,6 +79,8 @@ void ProcedureVisitor::with_provenance(const std::string& proc_fqn, Resolve&& re
 void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
                                     const RoutineHeader& header) {
   const sqlkit::Expr& body = *stmt.expression();
+  // A routine defined inside another's block runs outside that block's branches.
+  const BlockFlow::SetAside outer_flow(flow_);
   // Cursors, fetch targets and guards of the body belong to this routine.
   context().current_subprogram = header.proc_fqn;
   struct BodyOwner {
@@ -217,8 +220,10 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
   if (stmt.is(exp::Return)) return resolve_return_body(stmt, scope, header);
   if (stmt.is(exp::IfBlock)) {
     resolve_block_guard(stmt.this_(), scope, header);
-    for (sqlkit::ArgKey branch : {key::true_, key::false_}) {
+    for (const auto& [branch, result] : {std::pair{key::true_, "TRUE"}, {key::false_, "FALSE"}}) {
       if (const sqlkit::Expr* inner = stmt.find_arg(branch).node()) {
+        const BlockFlow::Entered entered = flow_.enter(
+            {.kind = FlowFrame::Kind::Branch, .condition = stmt.this_(), .result = result});
         std::unique_ptr<Scope> child = scope.push();
         resolve_block_statement(*inner, *child, header);
       }
@@ -228,6 +233,8 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
   if (stmt.is(exp::WhileBlock)) {
     resolve_block_guard(stmt.this_(), scope, header);
     if (const sqlkit::Expr* inner = stmt.find_arg(key::body).node()) {
+      const BlockFlow::Entered entered =
+          flow_.enter({.kind = FlowFrame::Kind::Loop, .condition = stmt.this_()});
       std::unique_ptr<Scope> child = scope.push();
       resolve_block_statement(*inner, *child, header);
     }

@@ -1,5 +1,6 @@
 // The body of a trigger whose CREATE carries it (T-SQL, MySQL): its statements resolve as a
 // routine's, the trigger's NEW and OLD rows through the trigger context.
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "sqlkit/tree/node_class.hpp"

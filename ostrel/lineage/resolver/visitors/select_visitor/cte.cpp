@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/own_table_name.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/statement_table_names.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/visitors.hpp"

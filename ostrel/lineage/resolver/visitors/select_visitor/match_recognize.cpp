@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/pivot_inputs.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/step_table.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"

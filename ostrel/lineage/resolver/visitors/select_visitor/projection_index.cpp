@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -1,4 +1,5 @@
 #include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/strategy/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"

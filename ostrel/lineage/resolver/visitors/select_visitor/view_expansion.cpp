@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/registry/registry.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"

@@ -40,13 +40,9 @@ std::vector<std::string> present_keys(const ostrel::lineage::protocol::SideData&
   note("call_graph", extra.call_graph.has_value());
   note("trigger_info", extra.trigger_info.has_value());
   note("pkg_variables", extra.pkg_variables.has_value());
-  note("pkg_edges", extra.pkg_edges.has_value());
   note("pkg_var_edges", extra.pkg_var_edges.has_value());
-  note("cross_proc", extra.cross_proc.has_value());
   note("trigger_tables", extra.trigger_tables.has_value());
-  note("gaussdb_ctor", extra.gaussdb_ctor.has_value());
   note("loop_conditions", extra.loop_conditions.has_value());
-  note("extra_statement_subprograms", extra.extra_statement_subprograms.has_value());
   note("extra_ast_nodes", extra.extra_ast_nodes.has_value());
   note("style_warnings", extra.style_warnings.has_value());
   note("alter_event_updates", extra.alter_event_updates.has_value());

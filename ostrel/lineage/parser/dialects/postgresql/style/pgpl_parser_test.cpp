@@ -50,8 +50,6 @@ TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
   EXPECT_FALSE(result.subprograms.empty());
   // The body is emptied; its statements follow the routine as ordinary SQL.
   EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
-  EXPECT_TRUE(result.pkg_edges.empty());
-  EXPECT_EQ(result.cross_proc, protocol::CrossProcGraph{});
 }
 
 }  // namespace

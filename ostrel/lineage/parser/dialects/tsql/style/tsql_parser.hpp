@@ -49,11 +49,6 @@ class TsqlParser : public StyleParser {
   // The body's SELECT, INSERT, UPDATE, DELETE, MERGE and CREATE statements, each ending in ";",
   // those inside IF, WHILE, ELSE and TRY/CATCH blocks included.
   static std::vector<std::string> extract_body_dml(std::string_view body_sql);
-
-  // One {name, kind, parameters} record per CREATE PROC / PROCEDURE / FUNCTION statement the
-  // grammar parsed into a routine, in statement order; PROC is reported as PROCEDURE.
-  static std::vector<protocol::SubprogramMeta> extract_subprograms_from_ast(
-      std::span<sqlkit::Expr* const> statements);
 };
 
 }  // namespace ostrel::lineage::parser::styles

@@ -1,0 +1,58 @@
+#pragma once
+// The block builder every language's block reader shares: the pieces of a body become Block,
+// IfBlock, WhileBlock and Return nodes around statements, each statement parsed from its own run
+// of the body's tokens.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/parser/blocks/piece.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser::blocks {
+
+// The text a body's pieces were cut from and its tokens.
+struct BodyText {
+  std::string_view text;
+  std::span<const sqlkit::Token> tokens;
+};
+
+// What a language reads in place of a statement, before the grammar sees it.
+class StatementStandIn {
+ public:
+  virtual ~StatementStandIn() = default;
+  // The text to parse instead of `statement`, or nothing to parse the statement itself. Called
+  // once per statement, in body order.
+  virtual std::optional<std::string> replacement(std::string_view statement) = 0;
+};
+
+class BlockBuilder {
+ public:
+  // The nodes go to `arena`, the grammar's diagnostics to `diagnostics`; `stand_in` may be null.
+  BlockBuilder(BodyText body, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
+               std::vector<std::string>& diagnostics, StatementStandIn* stand_in = nullptr);
+
+  // The nodes of a piece (a statement may parse into several, a quiet one into none). Throws
+  // TooDeep where the stack runs short.
+  void build(const Piece& piece, sqlkit::Exprs& out);
+  // A Block of the pieces.
+  sqlkit::Expr* block(std::span<const Piece> pieces);
+
+ private:
+  // The statements of tokens [first, last); a statement the grammar cannot read costs only
+  // itself.
+  sqlkit::Exprs parse(std::size_t first, std::size_t last);
+  sqlkit::Exprs parse_text(std::string_view text);
+  sqlkit::Exprs keep(const sqlkit::ParseResult& parsed);
+  sqlkit::Expr* first_of(std::size_t first, std::size_t last);
+
+  BodyText body_;
+  const sqlkit::Dialect& dialect_;
+  sqlkit::Arena& arena_;
+  std::vector<std::string>& diagnostics_;
+  StatementStandIn* stand_in_;
+};
+
+}  // namespace ostrel::lineage::parser::blocks
