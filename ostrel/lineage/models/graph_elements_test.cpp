@@ -194,7 +194,7 @@ TEST(LineageEdge, IdIsTheShortMd5OfItsDefiningFields) {
     const LineageEdge& f = c.fields;
     LineageEdge::write_id_text(id_text, f.source_id, f.type, f.target_id, f.transform_expr,
                                f.condition.view());
-    EXPECT_EQ(hashing::md5_hex(id_text).substr(0, c.id.size()), c.id) << f.source_id;
+    EXPECT_EQ(hashing::md5_hex(id_text).substr(0, 12), c.id) << f.source_id;
   }
 }
 
