@@ -3,15 +3,20 @@
 // First, each size of a mixed MySQL script is analysed alone in a child process of its own, from
 // the request body through the reply text as POST /api/analyze does: the growth of its peak
 // resident memory over what the warmed process held, divided by the body's bytes, is the ratio
-// the analyses' budget counts by. Then 8 clients post the largest script at once to an
-// in-process server over loopback, and the server's peak memory is printed beside the budget.
+// the analyses' budget counts by. Then, in a child process with a budget of 300 MB, 40 clients
+// post a 302 KB script at once: the peak growth over the idle server, divided by the budget, is
+// how far analyses admitted together pass it. Then 8 clients post the largest script at once to
+// an in-process server over loopback, and the server's peak memory is printed beside the budget.
 // Arguments are ignored.
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +81,77 @@ long analysis_growth(const std::string& body) {
   return growth;
 }
 
+// Posts `body` from `clients` clients at once, each trying again after a 503; how many got 200.
+int post_at_once(int port, const std::string& body, std::size_t clients) {
+  std::vector<std::thread> threads;
+  std::vector<int> statuses(clients, 0);
+  for (std::size_t i = 0; i < clients; ++i) {
+    threads.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(600, 0);
+      // A refused one tries again after the Retry-After it was given.
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto res = client.Post("/api/analyze", body, "application/json");
+        statuses[i] = res ? res->status : -1;
+        if (statuses[i] != 503) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  int answered = 0;
+  for (int status : statuses) answered += status == 200 ? 1 : 0;
+  return answered;
+}
+
+// An in-process server on the loopback while it lives.
+struct BenchServer {
+  ostrel::test_support::TempDir data;
+  ostrel::test_support::ScopedEnv data_env{"OSTREL_DATA_DIR", data.path().c_str()};
+  ostrel::test_support::ScopedEnv secret{"OSTREL_SECRET_KEY", "bench-secret"};
+  std::unique_ptr<ostrel::server::api::main::App> app =
+      ostrel::server::api::main::build_app({.setup_logging = false});
+  routing::ApiHttpServer http;
+  int port = 0;
+  std::thread listener;
+
+  BenchServer() {
+    ostrel::server::api::main::attach(*app, http);
+    port = http.bind_any("127.0.0.1");
+    listener = std::thread([this] { http.listen_after_bind(); });
+    while (!http.is_running()) std::this_thread::yield();
+  }
+  ~BenchServer() {
+    http.stop();
+    listener.join();
+  }
+};
+
+// 40 analyses of 302 KB under a budget of 300 MB, in a child process whose budget is set before
+// its first use.
+void budgeted_at_once() {
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv(analyze::ANALYSIS_BUDGET_VARIABLE, "300000000", 1);
+    const std::string body = mixed_body(302'000);
+    BenchServer server;
+    const long idle = status_kb("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int answered = post_at_once(server.port, body, 40);
+    const long peak = status_kb("VmHWM:");
+    const double budget_mb = static_cast<double>(analyze::configured_analysis_budget()) / 1e6;
+    const double growth_mb = static_cast<double>(peak - idle) * 1024 / 1e6;
+    std::printf(
+        "40 at once of %zu bytes under a %.0f MB budget: %d answered 200; peak %.0f MB, idle "
+        "server %.0f MB, growth %.0f MB = %.2f x the budget\n",
+        body.size(), budget_mb, answered, static_cast<double>(peak) * 1024 / 1e6,
+        static_cast<double>(idle) * 1024 / 1e6, growth_mb, growth_mb / budget_mb);
+    std::fflush(stdout);
+    _exit(answered == 40 ? 0 : 1);
+  }
+  waitpid(child, nullptr, 0);
+}
+
 }  // namespace
 
 int main() {
@@ -92,40 +168,15 @@ int main() {
   std::printf("the budget counts %zu bytes of memory for each request byte\n",
               analyze::EXPECTED_MEMORY_PER_REQUEST_BYTE);
 
-  ostrel::test_support::TempDir data;
-  ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
-  ostrel::test_support::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
-  auto app = ostrel::server::api::main::build_app({.setup_logging = false});
-  routing::ApiHttpServer http;
-  ostrel::server::api::main::attach(*app, http);
-  const int port = http.bind_any("127.0.0.1");
-  std::thread listener([&] { http.listen_after_bind(); });
-  while (!http.is_running()) std::this_thread::yield();
+  budgeted_at_once();
+
+  BenchServer server;
   const long idle_mb = ostrel::bench::peak_rss_mb();
-  std::vector<std::thread> clients;
-  std::vector<int> statuses(8, 0);
-  for (std::size_t i = 0; i < statuses.size(); ++i) {
-    clients.emplace_back([&, i] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_read_timeout(600, 0);
-      // A refused one tries again after the Retry-After it was given.
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto res = client.Post("/api/analyze", largest, "application/json");
-        statuses[i] = res ? res->status : -1;
-        if (statuses[i] != 503) break;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-      }
-    });
-  }
-  for (std::thread& client : clients) client.join();
-  int answered = 0;
-  for (int status : statuses) answered += status == 200 ? 1 : 0;
+  const int answered = post_at_once(server.port, largest, 8);
   std::printf(
       "8 at once of %zu bytes: %d answered 200; peak %ld MB (idle server %ld MB), "
       "budget %zu MB\n",
       largest.size(), answered, ostrel::bench::peak_rss_mb(), idle_mb,
       analyze::configured_analysis_budget() >> 20);
-  http.stop();
-  listener.join();
   return 0;
 }

@@ -1,6 +1,8 @@
 // What the README tells a new user about the command line, held against the program: each case
 // names a statement of the README (whitespace as a paragraph wraps it) and runs what it says.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +57,16 @@ std::set<std::string> node_ids(const Json& graph) {
   return ids;
 }
 
+// "source -> target TYPE" for each edge.
+std::set<std::string> edges(const Json& graph) {
+  std::set<std::string> out;
+  for (const Json& edge : graph["edges"]) {
+    out.insert(edge["source_id"].get<std::string>() + " -> " +
+               edge["target_id"].get<std::string>() + " " + edge["type"].get<std::string>());
+  }
+  return out;
+}
+
 TEST_F(ReadmeStatements, StepNamesAreNumberedAsTheReadmeSays) {
   expect_said(
       "each statement's result is numbered by its place in the script, `__result___1`, "
@@ -74,6 +86,69 @@ TEST_F(ReadmeStatements, StepNamesAreNumberedAsTheReadmeSays) {
     EXPECT_TRUE(several.count(id)) << id;
   }
   EXPECT_FALSE(several.count("__result__:2.x"));
+}
+
+TEST_F(ReadmeStatements, CursorAndReturnStepsAreNamedAsTheReadmeSays) {
+  expect_said(
+      "`__cursor__<cursor>` (the rows a cursor hands out; `__cursor_src__<cursor>` is its "
+      "query), `<routine>.__return__` (what a function returns)");
+  const std::set<std::string> cursor = node_ids(
+      analyse("mysql",
+              "CREATE PROCEDURE p() BEGIN DECLARE v INT; DECLARE c CURSOR FOR SELECT id FROM t; "
+              "OPEN c; FETCH c INTO v; INSERT INTO u (x) VALUES (v); CLOSE c; END"));
+  EXPECT_TRUE(cursor.count("__cursor__c.id")) << ::testing::PrintToString(cursor);
+  EXPECT_TRUE(cursor.count("__cursor_src__c.id")) << ::testing::PrintToString(cursor);
+  const std::set<std::string> returned = node_ids(analyse(
+      "postgres",
+      "CREATE FUNCTION f(a int) RETURNS int AS $$ BEGIN RETURN a + 1; END; $$ LANGUAGE plpgsql;"));
+  EXPECT_TRUE(returned.count("f.__return__")) << ::testing::PrintToString(returned);
+}
+
+TEST_F(ReadmeStatements, RenameEdgesComeFromRenamesAndAnAliasIsDirect) {
+  expect_said(
+      "RENAME (a column, table or event that ALTER renames, or MySQL's `CHANGE old new`; an "
+      "alias in a query is no rename: `SELECT id AS customer_id` gives a DIRECT edge)");
+  const std::vector<std::pair<std::string, std::string>> renames = {
+      {"postgres", "CREATE TABLE t (a INT); ALTER TABLE t RENAME COLUMN a TO b;"},
+      {"mysql", "CREATE TABLE t (a INT); ALTER TABLE t CHANGE a b INT;"},
+  };
+  for (const auto& [dialect, sql] : renames) {
+    EXPECT_TRUE(edges(analyse(dialect, sql)).count("t.a -> t.b RENAME")) << sql;
+  }
+  const std::set<std::string> aliased =
+      edges(analyse("postgres", "SELECT id AS customer_id FROM t"));
+  EXPECT_EQ(aliased, (std::set<std::string>{"t.id -> __result__.customer_id DIRECT"}));
+}
+
+// The README once said these did not parse.
+TEST_F(ReadmeStatements, TsqlOutputIntoATableGivesLineage) {
+  EXPECT_EQ(readme_.find("OUTPUT ... INTO"), std::string::npos);
+  for (const std::string sql :
+       {"UPDATE dbo.t SET a = b OUTPUT inserted.a INTO audit.log (a) WHERE id = 2",
+        "INSERT INTO dbo.t (a) OUTPUT inserted.a INTO audit.log (a) SELECT x FROM dbo.s",
+        "DELETE FROM dbo.t OUTPUT deleted.a INTO audit.log (a) WHERE id = 2"}) {
+    const std::set<std::string> found = edges(analyse("tsql", sql));
+    EXPECT_TRUE(std::any_of(
+        found.begin(), found.end(),
+        [](const std::string& edge) { return edge.find(" -> audit.log.a ") != std::string::npos; }))
+        << sql << ": " << ::testing::PrintToString(found);
+  }
+}
+
+TEST_F(ReadmeStatements, ASettingsFileWithoutDbPathSavesInTheDataDirectory) {
+  expect_said(
+      "The data directory is the server's: `OSTREL_DATA_DIR`, else `data` beside the program "
+      "(`build/ostrel/data`).");
+  expect_said(
+      "its \"Saved to ostrel.toml (project=..., id=...)\" line names the settings file, not the "
+      "store");
+  std::ofstream(dir_.path() / "ostrel.toml") << "[storage]\nbackend = \"kuzu\"\n";
+  const std::filesystem::path data = dir_.path() / "data_here";
+  const ostrel::test_support::ScopedEnv data_dir("OSTREL_DATA_DIR", data.c_str());
+  const testing::CliRun run = run_cli({"analyze", "-d", "postgres", "-s", "SELECT 1"}, dir_.path());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("Saved to ostrel.toml (project=")) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(data / "ostrel_kuzu.db"));
 }
 
 TEST_F(ReadmeStatements, AutoPicksTheFirstDialectThatReadsTheText) {

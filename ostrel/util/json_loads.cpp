@@ -7,6 +7,7 @@
 
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/json_loads.hpp"
+#include "ostrel/util/json_members.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel {
@@ -71,6 +72,7 @@ class PythonJsonReader {
   Json read_object(int depth) {
     ++pos_;
     Json object = Json::object();
+    ObjectMembers members(object);
     skip_space();
     if (pos_ < text_.size() && text_[pos_] == '}') {
       ++pos_;
@@ -86,8 +88,8 @@ class PythonJsonReader {
       if (pos_ >= text_.size() || text_[pos_] != ':') fail("Expecting ':' delimiter");
       ++pos_;
       skip_space();
-      // A repeated key keeps its first place and takes the last value, as a dict does.
-      object[key] = read_value(depth + 1);
+      Json value = read_value(depth + 1);
+      members.member(std::move(key)) = std::move(value);
       skip_space();
       if (pos_ < text_.size() && text_[pos_] == ',') {
         ++pos_;

@@ -26,6 +26,21 @@ TEST(JsonLoadsTest, ReadsWhatJsonDumpsWritesNonFiniteIncluded) {
 TEST(JsonLoadsTest, RepeatedKeyKeepsFirstPlaceAndLastValue) {
   const Json value = json_loads(R"({"a": 1, "b": 2, "a": 3})");
   EXPECT_EQ(json_dumps(value), R"({"a": 3, "b": 2})");
+  // The same in an object wide enough to be indexed: keys repeated from both sides of where
+  // the index starts.
+  std::string text = "{";
+  Json expected = Json::object();
+  for (int i = 0; i < 40; ++i) {
+    text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    expected["k" + std::to_string(i)] = i;
+  }
+  for (int i = 0; i < 40; i += 3) {
+    text += "\"k" + std::to_string(i) + "\": " + std::to_string(-i) + ", ";
+    expected["k" + std::to_string(i)] = -i;
+  }
+  text += "\"last\": true}";
+  expected["last"] = true;
+  EXPECT_EQ(json_dumps(json_loads(text)), json_dumps(expected));
 }
 
 TEST(JsonLoadsTest, RefusesMalformedText) {

@@ -29,6 +29,9 @@ struct Harvest {
   AssetList partitions{};
   AssetList udts{};
 
+  // Objects left out, each with why.
+  std::vector<std::string> skipped{};
+
   // The 17 collections in their fixed order.
   std::vector<const AssetList*> collections() const;
   std::size_t total() const;

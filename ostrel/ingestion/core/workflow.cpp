@@ -35,6 +35,7 @@ IngestionResult IngestionWorkflow::execute() {
       read_source(config_.source, {.prefix = prefix_of(config_),
                                    .local_root = options_.local_root,
                                    .timeout_seconds = options_.timeout_seconds});
+  for (const std::string& skipped : result.skipped) result.warnings.push_back(skipped);
   for (const SinkConfig& sink : config_.sinks) {
     std::shared_ptr<AssetTarget> target =
         options_.assets ? options_.assets : current_asset_target();

@@ -19,6 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/test_graphs.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::program {
@@ -223,6 +229,121 @@ TEST_F(ServerProgram, TakenPortPrintsTheStartLineAndExits1) {
   const std::string output = server.output();
   EXPECT_NE(output.find("启动服务"), std::string::npos) << output;
   EXPECT_NE(output.find("error while attempting to bind"), std::string::npos) << output;
+}
+
+// An administrator's token from the server on `port`.
+std::string admin_token(int port) {
+  httplib::Client client("127.0.0.1", port);
+  const auto res = client.Post("/api/v1/auth/login",
+                               httplib::Params{{"username", "admin"}, {"password", "admin-pw-1"}});
+  if (!res) return {};
+  const Json reply = Json::parse(res->body, nullptr, false);
+  return reply.value("success", false) ? reply["data"]["access_token"].get<std::string>() : "";
+}
+
+// The reply's data to an administrator's GET.
+Json admin_get(int port, const std::string& path) {
+  httplib::Client client("127.0.0.1", port);
+  const auto res = client.Get(path, {{"Authorization", "Bearer " + admin_token(port)}});
+  if (!res) return Json();
+  return Json::parse(res->body, nullptr, false)["data"];
+}
+
+Json runs_of(int port, const std::string& pipeline_id) {
+  return admin_get(port, "/api/v1/pipelines/" + pipeline_id + "/runs");
+}
+
+TEST_F(ServerProgram, ASecondServerOnOneDataDirectoryRefusesToStartAndTouchesNoRun) {
+  fs::create_directories(temp_.path() / "first");
+  fs::create_directories(temp_.path() / "second");
+  fs::create_directories(temp_.path() / "after");
+  auto settings = [this](int port) {
+    auto values = env(port);
+    values["OSTREL_ADMIN_PASSWORD"] = "admin-pw-1";
+    return values;
+  };
+  const int first_port = free_port();
+  ServerProcess first(temp_.path() / "first", settings(first_port));
+  ASSERT_TRUE(answers_health(first_port));
+  // The first server's pipeline store is made (its start's recovery done); then a run of its own
+  // is in progress.
+  ASSERT_TRUE(admin_get(first_port, "/api/v1/pipelines").is_array());
+  {
+    SQLite::Database db((temp_.path() / "data" / "ostrel.db").string(), SQLite::OPEN_READWRITE);
+    db.exec(
+        "INSERT INTO pipelines (id, name, data_source_id, template_id, status, created_at, "
+        "updated_at) VALUES ('p1', 'live', 'ds', 'pt1', 'running', '2026-01-01T00:00:00+00:00', "
+        "'2026-01-01T00:00:00+00:00')");
+    db.exec(
+        "INSERT INTO pipeline_runs (id, pipeline_id, status, started_at) VALUES ('r1', 'p1', "
+        "'running', '2026-01-01T00:00:00+00:00')");
+  }
+
+  const int second_port = free_port();
+  ServerProcess second(temp_.path() / "second", settings(second_port));
+  EXPECT_EQ(second.wait(), EXIT_STARTUP_FAILED);
+  const std::string refusal = second.output();
+  EXPECT_NE(refusal.find("in use by another server"), std::string::npos) << refusal;
+  EXPECT_EQ(refusal.find("启动服务"), std::string::npos) << refusal;
+  httplib::Client probe("127.0.0.1", second_port);
+  EXPECT_FALSE(probe.Get("/api/health"));
+
+  const Json live = runs_of(first_port, "p1");
+  ASSERT_EQ(live.size(), 1u) << live.dump();
+  EXPECT_EQ(live[0]["status"], "running");
+  EXPECT_TRUE(answers_health(first_port));
+
+  // Killed, the first server leaves the directory free, and its unfinished run is stale now.
+  first.signal(SIGKILL);
+  first.wait();
+  const int after_port = free_port();
+  ServerProcess after(temp_.path() / "after", settings(after_port));
+  ASSERT_TRUE(answers_health(after_port)) << after.output();
+  const Json recovered = runs_of(after_port, "p1");
+  ASSERT_EQ(recovered.size(), 1u) << recovered.dump();
+  EXPECT_EQ(recovered[0]["status"], "failed");
+  EXPECT_EQ(recovered[0]["errorMessage"], "Server restarted while run was in progress");
+  after.signal(SIGINT);
+  EXPECT_EQ(after.wait(), 0);
+}
+
+// What a server killed during a run left: a run still marked running and the analyses it saved
+// before it died, recorded as its own. The next start fails the run and takes them out; an
+// analysis of no run stays.
+TEST_F(ServerProgram, TheStartTakesOutWhatAKilledRunSaved) {
+  const fs::path data = temp_.path() / "data";
+  fs::create_directories(data);
+  {
+    storage::PipelineStore runs((data / "ostrel.db").string());
+    const Json pipeline = *runs.create_pipeline(
+        {.name = "p", .description = "", .data_source_id = "ds", .template_id = "pt1"});
+    const std::string run_id =
+        (*runs.create_run_and_set_running(pipeline["id"].get<std::string>()))["id"]
+            .get<std::string>();
+    storage::KuzuBackend graphs((data / "ostrel_kuzu.db").string());
+    for (const char* id : {"left-1", "left-2"}) {
+      runs.record_run_analysis(run_id, id);
+      graphs.save_graph(storage::testing::chain(id, {"s.a", "t.a"}), "ds", "ds");
+    }
+    graphs.save_graph(storage::testing::chain("kept", {"s.b", "t.b"}), "ds", "ds");
+    graphs.close();
+  }
+  const int port = free_port();
+  ServerProcess server(temp_.path(), env(port));
+  ASSERT_TRUE(answers_health(port)) << server.output();
+  server.signal(SIGINT);
+  EXPECT_EQ(server.wait(), 0);
+  EXPECT_NE(server.output().find("Removed 2 analyses of pipeline runs that never finished"),
+            std::string::npos)
+      << server.output();
+
+  storage::KuzuBackend graphs((data / "ostrel_kuzu.db").string());
+  EXPECT_FALSE(graphs.get_graph("left-1"));
+  EXPECT_FALSE(graphs.get_graph("left-2"));
+  EXPECT_TRUE(graphs.get_graph("kept"));
+  graphs.close();
+  EXPECT_TRUE(
+      storage::PipelineStore((data / "ostrel.db").string()).analyses_of_unfinished_runs().empty());
 }
 
 TEST_F(ServerProgram, DataDirectoryThatCannotBeMadeFailsStartUpWith3) {

@@ -167,6 +167,22 @@ TEST_F(SchedulerTest, AnAssetThatFailsIsLoggedAndThePassGoesOn) {
   EXPECT_EQ(results(), 1);
 }
 
+// A harvested asset names an uploaded file's source by the file's name as it was uploaded.
+TEST_F(SchedulerTest, AHarvestedAssetOfAnUploadedFileIsCheckedOnItsSource) {
+  fs::create_directories(data_ / "uploaded_databases");
+  const fs::path uploaded = data_ / "uploaded_databases" / "sales_0123abcd.db";
+  fs::copy_file(shop_, uploaded);
+  datasources_.create_datasource({.datasource_id = "uploaded",
+                                  .name = "uploaded",
+                                  .datasource_type = DataSourceType::SQLITE,
+                                  .database = uploaded.string()});
+  policies_.create_policy(
+      {{"name", "hourly"}, {"schedule", "hourly"}, {"rules", {{"completeness", true}}}});
+  asset("sales.db::main.orders", AssetType::TABLE);
+  QualityScheduler(3600, sources()).run_checks();
+  EXPECT_EQ(results("status = 'pass' AND asset_fqn = 'sales.db::main.orders'"), 1);
+}
+
 // Two sources of one database name: the asset cannot say which it is of, so neither one's host
 // and credentials measure it.
 TEST_F(SchedulerTest, AnAssetOfADatabaseTwoSourcesHoldIsNotChecked) {

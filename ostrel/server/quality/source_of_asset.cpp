@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ostrel/server/source_access/asset_prefix.hpp"
+
 namespace ostrel::server::quality {
 
 AssetPlace place_of(std::string_view fqn) {
@@ -27,8 +29,9 @@ AssetPlace place_of(std::string_view fqn) {
 SourceChoice source_of_database(const storage::DataSourceStore& store,
                                 const std::string& database) {
   SourceChoice choice;
-  for (catalog::DataSource& source : store.list_datasources({.search = database, .limit = -1})) {
-    if (source.database != database) continue;
+  // A harvested asset names its source by its asset prefix; older ones by the database as given.
+  for (catalog::DataSource& source : store.list_datasources({.limit = -1})) {
+    if (source.database != database && source_access::asset_prefix(source) != database) continue;
     if (choice.source) {
       return {.refusal = "More than one data source holds database '" + database +
                          "': the check cannot tell which one the asset is of"};

@@ -85,10 +85,11 @@ std::vector<AssetPtr> AssetStore::list_assets(const AssetQuery& query) const {
 
 namespace {
 
-// The assets under `prefix` that `keep` does not name, with their side rows and grants, in one
-// transaction however many there are.
+// The assets under `prefix` that `keep` names by fqn nor `kept_ids` by id, with their side rows
+// and grants, in one transaction however many there are.
 std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
-                                 const std::unordered_set<std::string>& keep) {
+                                 const std::unordered_set<std::string>& keep,
+                                 const std::unordered_set<std::string>& kept_ids = {}) {
   // Compared character by character, so "_" and "%" match only themselves and case counts.
   SQLite::Statement select(db, "SELECT id, fqn FROM assets WHERE substr(fqn, 1, ?) = ?");
   select.bind(1, static_cast<std::int64_t>(text::length(prefix)));
@@ -97,8 +98,9 @@ std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
   std::vector<std::string> names;
   while (select.executeStep()) {
     std::string fqn = select.getColumn("fqn").getString();
-    if (keep.contains(fqn)) continue;
-    ids.push_back(select.getColumn("id").getString());
+    std::string id = select.getColumn("id").getString();
+    if (keep.contains(fqn) || kept_ids.contains(id)) continue;
+    ids.push_back(std::move(id));
     names.push_back(std::move(fqn));
   }
   select.reset();
@@ -118,21 +120,29 @@ std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
 
 }  // namespace
 
+bool AssetStore::holds_assets_under_prefix(std::string_view prefix) const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement select(db, "SELECT 1 FROM assets WHERE substr(fqn, 1, ?) = ? LIMIT 1");
+  select.bind(1, static_cast<std::int64_t>(text::length(prefix)));
+  select.bind(2, std::string(prefix));
+  return select.executeStep();
+}
+
 std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
   SQLite::Database db = get_connection();
   return delete_under_prefix(db, prefix, {});
 }
 
-std::int64_t AssetStore::resync_assets_under_prefix(std::string_view prefix,
-                                                    const std::vector<catalog::DataAsset*>& assets,
-                                                    const UpsertFailure& on_failure) {
+std::int64_t AssetStore::resync_assets_under_prefix(
+    std::string_view prefix, const std::vector<catalog::DataAsset*>& assets,
+    const UpsertFailure& on_failure, const std::unordered_set<std::string>& kept_ids) {
   const std::int64_t saved = upsert_assets(assets, on_failure, {.keep_curated_values = true});
   std::unordered_set<std::string> harvested;
   for (const catalog::DataAsset* asset : assets) {
     if (asset != nullptr) harvested.insert(asset->fqn);
   }
   SQLite::Database db = get_connection();
-  delete_under_prefix(db, prefix, harvested);
+  delete_under_prefix(db, prefix, harvested, kept_ids);
   return saved;
 }
 

@@ -1,5 +1,10 @@
 #include "ostrel/storage/asset_store/asset_store.hpp"
 
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "ostrel/storage/asset_store/asset_schema.hpp"
@@ -35,6 +40,33 @@ void AssetStore::init_db() {
   // (a locked or read-only file) is not mistaken for "already there".
   if (!assets_table_has_type_data(db)) db.exec(asset_schema::ADD_TYPE_DATA);
   for (const char* statement : asset_schema::CREATE_SIDE_TABLES) db.exec(statement);
+}
+
+AssetGeneration AssetStore::generation() const {
+  // One connection per file that only reads: its data_version moves with every commit any other
+  // connection makes. A file made anew under the path is watched by a new one.
+  struct Watch {
+    std::unique_ptr<SQLite::Database> db;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint64_t opening = 0;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Watch> watches;
+  static std::uint64_t openings = 0;
+  struct stat info {};
+  if (::stat(db_path_.c_str(), &info) != 0) return {};
+  const std::lock_guard lock(mutex);
+  Watch& watch = watches[db_path_];
+  if (!watch.db || watch.device != info.st_dev || watch.inode != info.st_ino) {
+    watch.db = std::make_unique<SQLite::Database>(db_path_, SQLite::OPEN_READONLY);
+    watch.device = info.st_dev;
+    watch.inode = info.st_ino;
+    watch.opening = ++openings;
+  }
+  SQLite::Statement version(*watch.db, "PRAGMA data_version");
+  version.executeStep();
+  return {.opening = watch.opening, .version = version.getColumn(0).getInt64()};
 }
 
 AssetStore& get_asset_store() {

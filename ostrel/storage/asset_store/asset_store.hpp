@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/catalog/models/models.hpp"
@@ -68,6 +69,14 @@ struct AssetOutline {
   std::optional<std::string> definition{};  // a table's or view's DDL
 };
 
+// Where the asset file stands: the same value means no commit since, by any connection or
+// process.
+struct AssetGeneration {
+  std::uint64_t opening = 0;
+  std::int64_t version = 0;
+  bool operator==(const AssetGeneration&) const = default;
+};
+
 struct AssetUpsertOptions {
   // A harvest's write: a record without an owner, description, tags or custom properties leaves
   // the stored asset's as they are (users curated them; the source has none).
@@ -81,6 +90,8 @@ class AssetStore {
 
   const std::string& db_path() const { return db_path_; }
   SQLite::Database get_connection() const;
+  // Read before what is derived from the file, and compared again before it is used.
+  AssetGeneration generation() const;
 
   // Rows and records.
   static Json extract_type_data(const catalog::DataAsset& asset);
@@ -117,14 +128,18 @@ class AssetStore {
   bool delete_asset(std::string_view asset_id);
 
   // Many assets.
+  // Whether some asset's fqn starts with `prefix` (exact, case-sensitive).
+  bool holds_assets_under_prefix(std::string_view prefix) const;
   // Exact, case-sensitive prefix; all matches go in one transaction.
   std::int64_t delete_assets_by_fqn_prefix(std::string_view prefix);
   // What a new harvest of one data source does to its assets under `prefix`: each harvested
   // asset is upserted keeping the stored one's curated values, version count and grants, and only
-  // the assets the harvest no longer has go. Returns how many were saved.
+  // the assets the harvest no longer has go, but those with an id in `kept_ids` (people
+  // registered them). Returns how many were saved.
   std::int64_t resync_assets_under_prefix(std::string_view prefix,
                                           const std::vector<catalog::DataAsset*>& assets,
-                                          const UpsertFailure& on_failure);
+                                          const UpsertFailure& on_failure,
+                                          const std::unordered_set<std::string>& kept_ids = {});
   // Newest first.
   std::vector<AssetPtr> list_assets(const AssetQuery& query = {}) const;
   // Every asset but the columns, in no order.

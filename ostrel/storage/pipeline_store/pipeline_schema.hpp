@@ -4,7 +4,7 @@
 
 namespace ostrel::storage {
 
-inline constexpr std::array<const char*, 6> PIPELINE_SCHEMA{
+inline constexpr std::array<const char*, 7> PIPELINE_SCHEMA{
     R"(CREATE TABLE IF NOT EXISTS pipeline_templates (
     id TEXT PRIMARY KEY,
     name TEXT NOT NULL,
@@ -44,6 +44,13 @@ inline constexpr std::array<const char*, 6> PIPELINE_SCHEMA{
     "CREATE INDEX IF NOT EXISTS idx_pipelines_status ON pipelines(status)",
     "CREATE INDEX IF NOT EXISTS idx_pipeline_runs_pipeline ON pipeline_runs(pipeline_id)",
     "CREATE INDEX IF NOT EXISTS idx_pipeline_runs_started ON pipeline_runs(started_at)",
+    // The analyses a run has saved, or is saving, into the graph store until the run succeeds:
+    // what a run that never finished leaves there is found here and taken out.
+    R"(CREATE TABLE IF NOT EXISTS pipeline_run_analyses (
+    run_id TEXT NOT NULL,
+    analysis_id TEXT NOT NULL,
+    PRIMARY KEY (run_id, analysis_id)
+))",
 };
 
 }  // namespace ostrel::storage

@@ -176,4 +176,37 @@ PipelineStore& get_pipeline_store() {
   return store;
 }
 
+void PipelineStore::record_run_analysis(std::string_view run_id, std::string_view analysis_id) {
+  SQLite::Database db = get_connection();
+  SQLite::Statement insert(
+      db, "INSERT OR IGNORE INTO pipeline_run_analyses (run_id, analysis_id) VALUES (?, ?)");
+  insert.bind(1, std::string(run_id));
+  insert.bind(2, std::string(analysis_id));
+  insert.exec();
+}
+
+void PipelineStore::forget_run_analysis(std::string_view run_id, std::string_view analysis_id) {
+  SQLite::Database db = get_connection();
+  SQLite::Statement remove(
+      db, "DELETE FROM pipeline_run_analyses WHERE run_id = ? AND analysis_id = ?");
+  remove.bind(1, std::string(run_id));
+  remove.bind(2, std::string(analysis_id));
+  remove.exec();
+}
+
+std::vector<PipelineStore::RunAnalysis> PipelineStore::analyses_of_unfinished_runs() const {
+  SQLite::Database db = get_connection();
+  // A run that is gone (its pipeline deleted) never finished either.
+  SQLite::Statement query(db,
+                          "SELECT a.run_id, a.analysis_id FROM pipeline_run_analyses a "
+                          "LEFT JOIN pipeline_runs r ON r.id = a.run_id "
+                          "WHERE r.status IS NULL OR r.status NOT IN ('running', 'succeeded') "
+                          "ORDER BY a.run_id, a.analysis_id");
+  std::vector<RunAnalysis> out;
+  while (query.executeStep()) {
+    out.push_back({query.getColumn(0).getString(), query.getColumn(1).getString()});
+  }
+  return out;
+}
+
 }  // namespace ostrel::storage

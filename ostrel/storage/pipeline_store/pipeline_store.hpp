@@ -105,6 +105,17 @@ class PipelineStore {
   std::optional<Json> complete_run(std::string_view run_id, const RunOutcome& outcome = {});
   static Json row_to_run(const SQLite::Statement& row);
 
+  // The analyses of runs that have not succeeded: recorded before each is saved, forgotten when
+  // its run completes as succeeded (complete_run) or once it was taken out again.
+  struct RunAnalysis {
+    std::string run_id;
+    std::string analysis_id;
+  };
+  void record_run_analysis(std::string_view run_id, std::string_view analysis_id);
+  void forget_run_analysis(std::string_view run_id, std::string_view analysis_id);
+  // Those of runs that failed or are gone: a running one's are its own.
+  std::vector<RunAnalysis> analyses_of_unfinished_runs() const;
+
  private:
   std::string now_text() const;
 

@@ -117,6 +117,12 @@ std::optional<Json> PipelineStore::complete_run(std::string_view run_id,
     bind_optional(update, 7, outcome.snapshot_id);
     update.bind(8, std::string(run_id));
     update.exec();
+    // A run that succeeded keeps what it saved.
+    if (outcome.status == "succeeded") {
+      SQLite::Statement forget(db, "DELETE FROM pipeline_run_analyses WHERE run_id = ?");
+      forget.bind(1, std::string(run_id));
+      forget.exec();
+    }
   });
   return get_run(run_id);
 }

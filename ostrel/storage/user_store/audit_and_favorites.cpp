@@ -30,6 +30,16 @@ void UserStore::create_audit_log(const AuditEntry& entry) {
   transaction.commit();
 }
 
+std::unordered_set<std::string> UserStore::created_asset_ids() const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db,
+                          "SELECT DISTINCT resource_id FROM audit_log WHERE action = "
+                          "'asset_create' AND resource_type = 'asset' AND resource_id IS NOT NULL");
+  std::unordered_set<std::string> ids;
+  while (query.executeStep()) ids.insert(query.getColumn(0).getString());
+  return ids;
+}
+
 std::vector<std::string> UserStore::get_favorites(std::string_view user_id) const {
   SQLite::Database db = get_connection();
   SQLite::Statement query(

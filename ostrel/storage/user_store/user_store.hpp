@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/catalog/models/users.hpp"
@@ -79,6 +80,9 @@ class UserStore {
   std::optional<catalog::User> update_last_login(std::string_view user_id);
 
   void create_audit_log(const AuditEntry& entry);
+  // The ids of the assets people registered through the asset routes, by their "asset_create"
+  // events: no harvest made them.
+  std::unordered_set<std::string> created_asset_ids() const;
   // The epoch of the user's tokens (0 until first moved on): a token of another is void.
   std::int64_t token_epoch(std::string_view user_id) const;
   void end_tokens(std::string_view user_id);

@@ -223,6 +223,10 @@ void HarvestBuilder::add_trigger(const ObjectPath& path, const std::string& tabl
   harvest_.triggers.push_back(std::move(asset));
 }
 
+void HarvestBuilder::skip(const ObjectPath& path, std::string_view reason) {
+  harvest_.skipped.push_back(fqn(path) + " skipped: " + std::string(reason));
+}
+
 Harvest HarvestBuilder::take() {
   for (const AssetList* list : {&harvest_.tables, &harvest_.views, &harvest_.materialized_views}) {
     for (const auto& relation : *list) {

@@ -55,6 +55,10 @@ class HarvestBuilder {
   void add_trigger(const ObjectPath& path, const std::string& table, std::string timing,
                    std::string event, std::string definition);
 
+  // An object the source could not describe, left out of the harvest; the reason becomes one of
+  // the harvest's warnings.
+  void skip(const ObjectPath& path, std::string_view reason);
+
   // The records with every table's and view's columns in place.
   Harvest take();
 

@@ -13,18 +13,20 @@ constexpr const char* kDatabase = "main";
 
 ObjectPath path_of(const std::string& name) { return {.database = kDatabase, .name = name}; }
 
-void read_columns(CatalogConnection& db, const std::string& table, HarvestBuilder& builder) {
+std::vector<ColumnSpec> columns_of(CatalogConnection& db, const std::string& table) {
+  std::vector<ColumnSpec> columns;
   for (const CatalogRow& row : query_rows(
            db,
            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid",
            {table})) {
     const bool primary = text_of(row, 4) != "0" && !text_of(row, 4).empty();
-    builder.add_column(path_of(table), {.name = text_of(row, 0),
-                                        .data_type = text_of(row, 1),
-                                        .is_nullable = text_of(row, 2) == "0" && !primary,
-                                        .default_value = row.size() > 3 ? row[3] : std::nullopt,
-                                        .is_primary_key = primary});
+    columns.push_back({.name = text_of(row, 0),
+                       .data_type = text_of(row, 1),
+                       .is_nullable = text_of(row, 2) == "0" && !primary,
+                       .default_value = row.size() > 3 ? row[3] : std::nullopt,
+                       .is_primary_key = primary});
   }
+  return columns;
 }
 
 void read_keys(CatalogConnection& db, const std::string& table, HarvestBuilder& builder) {
@@ -88,13 +90,24 @@ void read_sqlite(const SourceConfig& source, const ConnectorOptions& options,
                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")) {
     const std::string name = text_of(row, 0);
     const std::string sql = text_of(row, 2);
-    if (text_of(row, 1) == "view") {
+    const bool view = text_of(row, 1) == "view";
+    std::vector<ColumnSpec> columns;
+    try {
+      columns = columns_of(*db, name);
+    } catch (const std::exception& error) {
+      // A view whose query no longer reads (a table it names is gone) has no columns to tell;
+      // it is the view's fault, not the source's.
+      if (!view) throw;
+      builder.skip(path_of(name), error.what());
+      continue;
+    }
+    if (view) {
       builder.add_view(path_of(name), view_query_of(sql), sql);
     } else {
       builder.add_table(path_of(name), sql);
       tables.push_back(name);
     }
-    read_columns(*db, name, builder);
+    for (ColumnSpec& column : columns) builder.add_column(path_of(name), std::move(column));
   }
   for (const std::string& table : tables) {
     read_keys(*db, table, builder);

@@ -192,13 +192,17 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   }
 
   fill_warning_positions(record.warnings, sql);
+  add_private_syntax_hint(record, sql);
+  return record;
+}
 
+void DialectAdapter::add_private_syntax_hint(NormalizedAST& record, std::string_view sql) const {
   std::optional<std::string> hint = private_syntax_hint(sql);
   if (hint && !hint->empty()) {
-    record.warnings.push_back(ParseWarning{
-        .code = "DIALECT_PARTIAL", .message = *hint, .sql_fragment = text::slice(sql, 0, 200)});
+    record.warnings.push_back(ParseWarning{.code = "DIALECT_PARTIAL",
+                                           .message = *hint,
+                                           .sql_fragment = text::slice(sql, 0, kFragmentLength)});
   }
-  return record;
 }
 
 std::optional<std::string> outside_marks_as_space(std::string_view sql, std::string_view dialect) {

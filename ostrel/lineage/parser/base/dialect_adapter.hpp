@@ -71,6 +71,10 @@ class DialectAdapter {
   // What is structurally wrong with a parsed UPDATE, INSERT, MERGE or DELETE; empty when sound.
   static std::string detect_broken_ast(const sqlkit::Expr* statement);
 
+ protected:
+  // The private_syntax_hint of the text, when there is one, as the record's last warning.
+  void add_private_syntax_hint(NormalizedAST& record, std::string_view sql) const;
+
  private:
   // parse() once the text holds no byte-order mark.
   NormalizedAST parse_readable(std::string_view sql) const;

@@ -25,7 +25,7 @@ struct CatalogueRow {
 const std::vector<CatalogueRow>& catalogue() {
   static const std::vector<CatalogueRow> rows = {
       {"clickhouse", "clickhouse", {"clickhouse", "ch"}, "customclickhouse"},
-      {"dameng", "dameng", {"dameng", "dm", "dm7", "dm8"}, "oracle"},
+      {"dameng", "dameng", {"dameng", "dm", "dm7", "dm8"}, "customoracle"},
       {"db2", "db2", {"db2", "ibm db2"}, "db2"},
       {"doris", "doris", {"doris", "apachedoris"}, "doris"},
       {"duckdb", "duckdb", {"duckdb"}, "customduckdb"},
@@ -36,7 +36,7 @@ const std::vector<CatalogueRow>& catalogue() {
       {"kingbase", "kingbase", {"kingbase", "kingbasees", "kes"}, "postgres"},
       {"mysql", "mysql", {"mysql", "tidb", "mariadb"}, "custommysql"},
       {"oceanbase", "oceanbase", {"oceanbase", "ob", "oceanbase_mysql"}, "mysql"},
-      {"oceanbase", "oceanbase_oracle", {"oceanbase_oracle"}, "oracle"},
+      {"oceanbase", "oceanbase_oracle", {"oceanbase_oracle"}, "customoracle"},
       {"oracle", "oracle", {"oracle", "oracledb"}, "customoracle"},
       {"oscar", "oscar", {"oscar", "shentong"}, "postgres"},
       {"postgresql", "postgres", {"postgres", "postgresql", "pg", "opengauss"}, "custompostgres"},
@@ -47,7 +47,7 @@ const std::vector<CatalogueRow>& catalogue() {
       {"spark", "spark", {"spark", "sparksql", "databricks", "delta"}, "spark"},
       {"sqlite", "sqlite", {"sqlite", "sqlite3"}, "sqlite"},
       {"starrocks", "starrocks", {"starrocks"}, "starrocks"},
-      {"sybase", "sybase", {"sybase", "ase"}, "tsql"},
+      {"sybase", "sybase", {"sybase", "ase"}, "customtsql"},
       {"teradata", "teradata", {"teradata", "td"}, "teradata"},
       {"tsql", "tsql", {"tsql", "sqlserver", "mssql", "sql server"}, "customtsql"},
   };
@@ -138,7 +138,7 @@ TEST(AdapterUnits, PlainAdaptersParseUnchangedUnderTheirNames) {
   auto reg = get_default_registry();
   const std::string sql = "SELECT a, b FROM t WHERE a > 1";
   for (std::string_view alias : {"CH", "GBase8a", "HighGo", "HiveQL", "KES", "ShenTong",
-                                 "PrestoSQL", "Trino", "Delta", "StarRocks", "OceanBase_Oracle"}) {
+                                 "PrestoSQL", "Trino", "Delta", "StarRocks"}) {
     NormalizedAST ast = reg->parse(sql, alias);
     EXPECT_EQ(ast.dialect, reg->get(alias)->name());
     EXPECT_EQ(ast.raw_sql, sql);

@@ -2,6 +2,7 @@
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 
 #include "ostrel/lineage/resolver/core/run_context.hpp"
+#include "ostrel/lineage/resolver/core/strategy/script_strategy.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -132,7 +133,7 @@ void CompositeVisitor::visit_condition(const sqlkit::Expr& stmt, Scope& scope) {
 StatementVisitorFactory::Created StatementVisitorFactory::create(std::string_view dialect,
                                                                  GraphBuilder& graph,
                                                                  ResolutionContext& context) {
-  StrategyPtr strategy = StrategyRegistry::get(dialect);
+  StrategyPtr strategy = strategy_for_dialect(dialect);
   auto visitor = std::make_unique<CompositeVisitor>(*strategy, graph, context);
   return {std::move(strategy), std::move(visitor)};
 }

@@ -35,10 +35,19 @@ void App::answer(const httplib::Request& req, httplib::Response& res,
 void App::handle(const httplib::Request& req, httplib::Response& res,
                  const httplib::ContentReader* body) const {
   answer(req, res, [this, body](const httplib::Request& request, httplib::Response& response) {
-    routes.dispatch(request, response, body);
+    AssetReadLayer reader(request);
+    bool diverted = false;
+    routes.dispatch(request, response, body,
+                    [&](const routing::TableRoute& route, const httplib::Request&) {
+                      const routing::Handler* instead = reader.divert(route);
+                      diverted = instead != nullptr;
+                      return instead;
+                    });
+    // What answers as missing is already as the caller may read it.
+    if (diverted) return;
     const routing::TableRoute* route = routes.find(request.method, request.path);
-    hide_unreadable_assets(request, response,
-                           route != nullptr ? route->info.answer_as_missing : routing::Handler());
+    reader.hide_unreadable_assets(
+        response, route != nullptr ? route->info.answer_as_missing : routing::Handler());
   });
 }
 

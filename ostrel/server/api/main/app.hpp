@@ -2,7 +2,7 @@
 // The web application: the route table with every route of the server, the start-up and
 // shutdown hooks, and the layers a request passes, outside in: the error layer (an exception
 // that escapes becomes 500 "Internal Server Error"), `log_requests`, the cross-origin layer, the
-// asset read layer (`hide_unreadable_assets`) and the route table.
+// asset read layer (`AssetReadLayer`) and the route table.
 #include <httplib.h>
 
 #include <functional>

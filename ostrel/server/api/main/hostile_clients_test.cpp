@@ -3,9 +3,12 @@
 // is taken for a request, and waiting clients do not stall anyone else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ostrel/server/api/main/app_test_server.hpp"
@@ -148,6 +151,66 @@ TEST_F(HostileClients, SlowClientsHoldNoWorkerThatOthersNeed) {
       ASSERT_TRUE(health) << "round " << round << " of " << start;
       EXPECT_EQ(health->status, 200);
       for (auto& one : slow) one->send(" ");
+    }
+  }
+}
+
+// Large bodies sent slowly: what the front cannot hold for a client is refused at once rather
+// than handed to a worker to wait on, so a signed-in caller is served beside them.
+TEST_F(HostileClients, SlowSendersOfLargeBodiesAreRefusedAndHoldNoWorker) {
+  using namespace std::chrono_literals;
+  const httplib::Headers admin = admin_headers("beside");
+  struct Case {
+    std::string name;
+    std::string head;
+    std::size_t body_bytes;
+    std::size_t held;  // how many the server takes on before it refuses
+  };
+  const std::size_t analysis_bytes = std::size_t{60} << 20;
+  const std::size_t upload_bytes = routing::DEFAULT_MAX_BODY_BYTES + 1;
+  const std::vector<Case> cases = {
+      // Read by the front, up to the client address's share of its budget.
+      {"anonymous analyses",
+       "POST /api/analyze HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
+       "Content-Length: " +
+           std::to_string(analysis_bytes) + "\r\n\r\n{\"sql\": \"",
+       analysis_bytes, routing::RequestFrontOptions{}.address_body_budget / analysis_bytes},
+      // Streamed by workers, up to half of them.
+      {"signed-in uploads",
+       "POST /api/v1/datasources/upload HTTP/1.1\r\nHost: t\r\nAuthorization: " +
+           admin.find("Authorization")->second +
+           "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+           std::to_string(upload_bytes) + "\r\n\r\n--b\r\n",
+       upload_bytes, std::max<std::size_t>(1, routing::worker_thread_count() / 2)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<RawClient>> slow;
+    const std::size_t senders = c.held + 10;
+    for (std::size_t i = 0; i < senders; ++i) {
+      slow.push_back(std::make_unique<RawClient>(port_));
+      ASSERT_TRUE(slow.back()->connected());
+      slow.back()->send(c.head);
+      // In order: the first ones take what there is room for.
+      std::this_thread::sleep_for(20ms);
+    }
+    std::size_t refused = 0;
+    for (auto& one : slow) {
+      const std::string reply = one->read_until("\r\n\r\n", 1, 300ms);
+      if (reply.rfind("HTTP/1.1 503 ", 0) == 0) {
+        ++refused;
+        EXPECT_NE(reply.find("Retry-After: "), std::string::npos) << reply;
+      } else {
+        EXPECT_EQ(reply, "") << c.name;
+      }
+    }
+    EXPECT_EQ(refused, senders - c.held) << c.name;
+    for (int round = 0; round < 3; ++round) {
+      httplib::Client fast = client();
+      fast.set_read_timeout(5, 0);
+      auto me = fast.Get("/api/v1/auth/me", admin);
+      ASSERT_TRUE(me) << c.name << " round " << round;
+      EXPECT_EQ(me->status, 200) << c.name;
+      for (auto& one : slow) one->send(std::string(8 << 10, ' '));
     }
   }
 }

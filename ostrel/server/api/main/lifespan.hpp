@@ -27,7 +27,8 @@ class Lifespan {
   std::size_t started_ = 0;
 };
 
-// The hooks of the server: the user store made (with its first administrator), the signing
+// The hooks of the server: the data directory taken (refused when another server has it), the
+// user store made (with its first administrator), the signing
 // secret and the quality scheduler started; on the way out the scheduler stops and is joined.
 void add_server_hooks(Lifespan& lifespan);
 

@@ -7,6 +7,7 @@
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 #include "ostrel/server/api/routers/feeds/feeds.hpp"
 #include "ostrel/server/api/routers/glossary/glossary.hpp"
+#include "ostrel/server/api/routers/ingestion_support/lineage_sources.hpp"
 #include "ostrel/server/api/routers/insights/insights.hpp"
 #include "ostrel/server/api/routers/lineage/lineage.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
@@ -17,7 +18,6 @@
 #include "ostrel/server/api/routers/tasks/tasks.hpp"
 #include "ostrel/server/api/routers/teams/teams.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/storage/datasource_store/datasource_store.hpp"
 
 namespace ostrel::server::api::main {
 namespace {
@@ -25,15 +25,8 @@ namespace {
 routers::lineage::LineageRouteDependencies lineage_dependencies() {
   return {
       .current_user = [](const httplib::Request& req) { auth::core::get_current_active_user(req); },
-      .list_datasources =
-          [] {
-            std::vector<routers::lineage::DataSourceRecord> out;
-            for (const catalog::DataSource& source :
-                 storage::get_datasource_store().list_datasources({.limit = -1})) {
-              out.push_back({.id = source.id, .database = source.database});
-            }
-            return out;
-          }};
+      .list_datasources = routers::ingestion_support::registered_datasources(),
+      .catalog_asset_type = routers::ingestion_support::catalogued_asset_type()};
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <variant>
 
-#include "ostrel/server/api/routers/object_members.hpp"
+#include "ostrel/server/api/routers/body_json.hpp"
 #include "ostrel/server/api/routers/per_user_quota.hpp"
 
 namespace ostrel::server::api::routers {
@@ -12,30 +12,6 @@ namespace {
 FieldError query_error(const std::string& name, std::string type, std::string message) {
   return FieldError{
       .field = name, .message = std::move(message), .type = std::move(type), .location = {name}};
-}
-
-// True when `text` opens more than `limit` arrays or objects inside each other. Brackets inside
-// strings do not count; text that is no JSON is left to the parser.
-bool nested_deeper_than(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return false;
 }
 
 RequestValidationError body_error(std::string message) {
@@ -122,40 +98,19 @@ std::size_t max_text_field_bytes() {
   return bytes;
 }
 
-namespace {
-
-// The name of the first member holding a text longer than `bound` (the key itself when it is
-// the long text; "body" for a long text outside any object), or none.
-std::optional<std::string> long_text_in(const Json& value, std::size_t bound,
-                                        const std::string& holder) {
-  if (value.is_string()) {
-    if (value.get_ref<const std::string&>().size() > bound) return holder;
-    return std::nullopt;
-  }
-  if (value.is_array()) {
-    for (const Json& item : value) {
-      if (auto found = long_text_in(item, bound, holder)) return found;
-    }
-  }
-  if (value.is_object()) {
-    for (const auto& [key, item] : value.items()) {
-      if (key.size() > bound) return std::string("a key");
-      if (auto found = long_text_in(item, bound, key)) return found;
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 Json read_json_body(const httplib::Request& req, BodyReading reading) {
   // Handlers and the JSON writer walk values recursively: a bound keeps them on the stack.
-  if (nested_deeper_than(req.body, MAX_BODY_NESTING)) {
+  BodyBounds bounds{.max_nesting = MAX_BODY_NESTING};
+  if (!reading.long_texts && req.body.size() > max_text_field_bytes()) {
+    bounds.max_text = max_text_field_bytes();
+  }
+  BodyJson body = decode_body_json(req.body, bounds);
+  if (body.too_deep) {
     throw body_error("JSON nested deeper than " + std::to_string(MAX_BODY_NESTING) + " levels");
   }
-  if (auto oversized = first_object_over(req.body, MAX_OBJECT_MEMBERS)) {
+  if (body.oversized) {
     std::string field;
-    for (const auto& step : oversized->location) {
+    for (const auto& step : body.oversized->location) {
       if (!field.empty()) field += '.';
       field += std::holds_alternative<std::string>(step)
                    ? std::get<std::string>(step)
@@ -166,20 +121,17 @@ Json read_json_body(const httplib::Request& req, BodyReading reading) {
                                             .message = "Dictionary should have at most " +
                                                        std::to_string(MAX_OBJECT_MEMBERS) +
                                                        " items after validation, not " +
-                                                       std::to_string(oversized->members),
+                                                       std::to_string(body.oversized->members),
                                             .type = "too_long",
-                                            .location = std::move(oversized->location)}}),
+                                            .location = std::move(body.oversized->location)}}),
         "body");
   }
-  Json body = Json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) throw body_error("JSON decode error");
-  if (!reading.long_texts && req.body.size() > max_text_field_bytes()) {
-    if (auto holder = long_text_in(body, max_text_field_bytes(), "body")) {
-      throw HttpError(
-          413, *holder + " is longer than " + std::to_string(max_text_field_bytes()) + " bytes");
-    }
+  if (body.invalid) throw body_error("JSON decode error");
+  if (body.long_text_holder) {
+    throw HttpError(413, *body.long_text_holder + " is longer than " +
+                             std::to_string(max_text_field_bytes()) + " bytes");
   }
-  return body;
+  return std::move(body.value);
 }
 
 }  // namespace ostrel::server::api::routers

@@ -145,8 +145,7 @@ std::string peer_address(int sock) {
 
 }  // namespace
 
-std::shared_ptr<void> ApiHttpServer::take_address_slot(socket_t sock) {
-  const std::string address = peer_address(sock);
+std::shared_ptr<void> ApiHttpServer::take_address_slot(const std::string& address) {
   std::shared_ptr<AddressCounts> counts = address_counts_;
   {
     const std::lock_guard lock(counts->mutex);
@@ -193,13 +192,14 @@ bool ApiHttpServer::process_and_close_socket(socket_t sock) {
     ::close(sock);
     return false;
   }
-  std::shared_ptr<void> slot = take_address_slot(sock);
+  std::string address = peer_address(sock);
+  std::shared_ptr<void> slot = take_address_slot(address);
   if (!slot) {
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return false;
   }
-  front->adopt({.sock = sock, .address_slot = std::move(slot)});
+  front->adopt({.sock = sock, .address_slot = std::move(slot), .address = std::move(address)});
   return true;
 }
 
@@ -228,7 +228,8 @@ void ApiHttpServer::serve(FrontConnection connection) {
     front->adopt({.sock = sock,
                   .buffered = stream.take_unread(),
                   .served = connection.served + 1,
-                  .address_slot = std::move(connection.address_slot)});
+                  .address_slot = std::move(connection.address_slot),
+                  .address = std::move(connection.address)});
   } else {
     front->drain_and_close(sock);
   }

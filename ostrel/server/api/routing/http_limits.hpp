@@ -60,7 +60,7 @@ class ApiHttpServer : public httplib::Server {
   void serve(FrontConnection connection);
 
   // A slot of the connection's address, or null when the address holds all it may.
-  std::shared_ptr<void> take_address_slot(socket_t sock);
+  std::shared_ptr<void> take_address_slot(const std::string& address);
 
   // Set while the server listens.
   std::atomic<RequestFront*> front_{nullptr};

@@ -36,10 +36,14 @@ std::string_view reason_of(int status) {
   switch (status) {
     case 400:
       return "Bad Request";
+    case 408:
+      return "Request Timeout";
     case 413:
       return "Payload Too Large";
     case 414:
       return "Request-URI Too Long";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Request Header Fields Too Large";
   }
@@ -48,9 +52,11 @@ std::string_view reason_of(int status) {
 std::string refusal(int status) {
   const std::string reason(reason_of(status));
   const std::string body = R"({"detail":")" + reason + R"("})";
+  const std::string retry =
+      status == 503 ? "\r\nRetry-After: " + std::to_string(FRONT_RETRY_AFTER_SECONDS) : "";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+         retry + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 }  // namespace
@@ -126,12 +132,39 @@ void RequestFront::stop() {
   }
 }
 
-bool RequestFront::reserve(std::size_t bytes) {
+bool RequestFront::reserve(FrontConnection& connection, std::size_t bytes) {
+  if (bytes == 0) return true;
+  {
+    const std::lock_guard lock(address_bytes_mutex_);
+    std::size_t& held = address_bytes_[connection.address];
+    if (bytes > options_.address_body_budget - std::min(options_.address_body_budget, held)) {
+      if (held == 0) address_bytes_.erase(connection.address);
+      return false;
+    }
+    held += bytes;
+  }
   std::size_t held = body_bytes_.load();
   do {
-    if (bytes > options_.body_budget - std::min(options_.body_budget, held)) return false;
+    if (bytes > options_.body_budget - std::min(options_.body_budget, held)) {
+      const std::lock_guard lock(address_bytes_mutex_);
+      std::size_t& own = address_bytes_[connection.address];
+      own -= bytes;
+      if (own == 0) address_bytes_.erase(connection.address);
+      return false;
+    }
   } while (!body_bytes_.compare_exchange_weak(held, held + bytes));
+  connection.reserved += bytes;
   return true;
+}
+
+void RequestFront::unreserve(FrontConnection& connection, std::size_t bytes) {
+  if (bytes == 0) return;
+  body_bytes_ -= bytes;
+  connection.reserved -= bytes;
+  const std::lock_guard lock(address_bytes_mutex_);
+  std::size_t& held = address_bytes_[connection.address];
+  held -= std::min(held, bytes);
+  if (held == 0) address_bytes_.erase(connection.address);
 }
 
 void RequestFront::hand_to_worker(FrontConnection connection) {
@@ -156,9 +189,10 @@ void RequestFront::work(Lane& lane) {
       connection = std::move(lane.ready.front());
       lane.ready.pop_front();
     }
-    body_bytes_ -= connection.reserved;
-    connection.reserved = 0;
+    unreserve(connection, connection.reserved);
+    const bool streams = connection.streams_body;
     serve_(std::move(connection));
+    if (streams) --body_streams_;
   }
 }
 
@@ -243,12 +277,25 @@ bool RequestFront::start_body(Held& held, const BodyFraming& framing) {
   }
   if (framing.kind == BodyFraming::Kind::LENGTH && framing.length == 0) return hand_on(held);
   if (framing.kind == BodyFraming::Kind::LENGTH) {
-    // Too long for the front, or no room for it now: the worker's own limits apply.
-    if (framing.length > options_.max_front_body) return hand_on(held);
+    // Too long for the front: the worker refuses it by its route's limit or streams it.
+    if (framing.length > options_.max_front_body) {
+      const std::size_t streams = options_.body_streams > 0
+                                      ? options_.body_streams
+                                      : std::max<std::size_t>(1, options_.workers / 2);
+      if (body_streams_.fetch_add(1) >= streams) {
+        --body_streams_;
+        refuse(held, 503);
+        return true;
+      }
+      connection.streams_body = true;
+      return hand_on(held);
+    }
     const std::size_t owed = connection.head_length + framing.length;
     const std::size_t missing = owed - std::min(owed, connection.buffered.size());
-    if (!reserve(missing)) return hand_on(held);
-    connection.reserved += missing;
+    if (!reserve(connection, missing)) {
+      refuse(held, 503);
+      return true;
+    }
     held.body_end = owed;
   } else {
     held.chunked = std::make_unique<ChunkedDecoder>();
@@ -305,23 +352,23 @@ bool RequestFront::read_body(Held& held) {
     room = std::min(room, held.body_end - std::min(held.body_end, connection.buffered.size()));
   } else {
     // A chunked body has no length to reserve ahead: each read is counted as it comes.
-    if (!reserve(room)) return hand_on(held);
-    connection.reserved += room;
+    if (!reserve(connection, room)) {
+      refuse(held, 503);
+      return true;
+    }
   }
   const std::size_t before = connection.buffered.size();
   connection.buffered.resize(before + room);
   const ssize_t got = ::recv(connection.sock, connection.buffered.data() + before, room, 0);
   const std::size_t taken = static_cast<std::size_t>(std::max<ssize_t>(got, 0));
   connection.buffered.resize(before + taken);
-  if (held.chunked) {
-    body_bytes_ -= room - taken;
-    connection.reserved -= room - taken;
-  }
+  if (held.chunked) unreserve(connection, room - taken);
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
   if (got <= 0) {
-    body_bytes_ -= connection.reserved;
-    held_.erase(connection.sock);
-    close_socket(connection.sock);
+    const int sock = connection.sock;
+    unreserve(connection, connection.reserved);
+    held_.erase(sock);
+    close_socket(sock);
     return false;
   }
   return body_complete(held);
@@ -330,7 +377,7 @@ bool RequestFront::read_body(Held& held) {
 bool RequestFront::read_from(Held& held) {
   const int sock = held.connection.sock;
   auto forget = [&] {
-    body_bytes_ -= held.connection.reserved;
+    unreserve(held.connection, held.connection.reserved);
     held_.erase(sock);
     close_socket(sock);
     return false;
@@ -369,8 +416,7 @@ void RequestFront::refuse(Held& held, int status) {
   ::shutdown(held.connection.sock, SHUT_WR);
   held.connection.buffered.clear();
   held.connection.buffered.shrink_to_fit();
-  body_bytes_ -= held.connection.reserved;
-  held.connection.reserved = 0;
+  unreserve(held.connection, held.connection.reserved);
   held.chunked.reset();
   held.phase = Held::Phase::DRAIN;
   held.deadline = Clock::now() + options_.drain_timeout;
@@ -401,17 +447,21 @@ void RequestFront::run() {
     }
     now = Clock::now();
     for (auto it = held.begin(); it != held.end();) {
-      if (it->second.deadline <= now) {
-        body_bytes_ -= it->second.connection.reserved;
+      if (it->second.deadline > now) {
+        ++it;
+      } else if (it->second.phase == Held::Phase::BODY) {
+        // Too slow a body is answered; it drains for a while before it closes.
+        refuse(it->second, 408);
+        ++it;
+      } else {
+        unreserve(it->second.connection, it->second.connection.reserved);
         close_socket(it->first);
         it = held.erase(it);
-      } else {
-        ++it;
       }
     }
   }
   for (auto& [sock, entry] : held) {
-    body_bytes_ -= entry.connection.reserved;
+    unreserve(entry.connection, entry.connection.reserved);
     close_socket(sock);
   }
   held.clear();

@@ -3,9 +3,12 @@
 // at all holds no worker: only a connection whose head, and body within the front's bounds, is
 // complete goes to a worker, which hands it back for the next request when the reply allows
 // keep-alive. The front also closes what waits too long: a head not complete in its timeout, a
-// body slower than its minimum rate or past its deadline, a kept-alive connection idle for its
-// timeout. Heads whose body framing is ambiguous are refused with 400. The HTTP library still
-// parses and answers every request.
+// kept-alive connection idle for its timeout, and, answered with 408, a body slower than its
+// minimum rate or past its deadline. A body it has no room to read (its budget, or its client
+// address's share of it, taken) is refused with 503, as is one too long for the front while
+// the workers it may stream to are all taken: a slow sender never holds more than those. Heads
+// whose body framing is ambiguous are refused with 400. The HTTP library still parses and
+// answers every request.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +38,10 @@ struct FrontConnection {
   std::size_t reserved = 0;
   // Held while the connection is open: one of the connections its client address may have.
   std::shared_ptr<void> address_slot{};
+  // The client's address: its bodies share a part of the front's budget.
+  std::string address{};
+  // The worker streams this request's body from the socket: it holds one of the streams.
+  bool streams_body = false;
 };
 
 struct RequestFrontOptions {
@@ -56,10 +63,17 @@ struct RequestFrontOptions {
   // Bodies up to this size are read here whole; a longer one goes to its worker with its head,
   // which refuses it or streams it (uploads).
   std::size_t max_front_body = std::size_t{64} << 20;
-  // The body bytes all connections the front reads may hold at once; past it a body goes to its
-  // worker with its head.
+  // The body bytes all connections the front reads may hold at once, and those of one client
+  // address; past them a body is refused with 503.
   std::size_t body_budget = std::size_t{512} << 20;
+  std::size_t address_body_budget = std::size_t{128} << 20;
+  // How many bodies too long for the front the workers may stream at once (0: half of them);
+  // past it one is refused with 503.
+  std::size_t body_streams = 0;
 };
+
+// What a 503 from the front asks the client to wait.
+inline constexpr int FRONT_RETRY_AFTER_SECONDS = 5;
 
 class RequestFront {
  public:
@@ -99,8 +113,10 @@ class RequestFront {
   bool read_body(Held& held);
   bool body_complete(Held& held);
   bool hand_on(Held& held);
-  // Counts `bytes` against the budget; false, counting nothing, when they do not fit.
-  bool reserve(std::size_t bytes);
+  // Counts `bytes` against the budget and the address's share; false, counting nothing, when
+  // they do not fit.
+  bool reserve(FrontConnection& connection, std::size_t bytes);
+  void unreserve(FrontConnection& connection, std::size_t bytes);
   void refuse(Held& held, int status);
   void hand_to_worker(FrontConnection connection);
 
@@ -115,6 +131,9 @@ class RequestFront {
   // Only the reader thread touches these connections.
   std::unordered_map<int, Held> held_;
   std::atomic<std::size_t> body_bytes_{0};
+  std::mutex address_bytes_mutex_;
+  std::unordered_map<std::string, std::size_t> address_bytes_;
+  std::atomic<std::size_t> body_streams_{0};
 
   // The workers: a queue of connections with complete heads, one for each lane.
   struct Lane {

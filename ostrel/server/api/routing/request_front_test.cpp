@@ -324,7 +324,7 @@ TEST_F(FrontServer, BodiesComeWholeToTheWorkerAndSlowOnesHoldNone) {
   EXPECT_EQ(served_, 2);
 }
 
-TEST_F(FrontServer, ABodySlowerThanTheMinimumRateIsClosedUnanswered) {
+TEST_F(FrontServer, ABodySlowerThanTheMinimumRateIsAnswered408AndClosed) {
   start({.workers = 1, .body_grace = 300ms, .min_body_rate = 100, .body_timeout = 5s});
   RawClient slow(port_);
   slow.send("POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n");
@@ -334,9 +334,50 @@ TEST_F(FrontServer, ABodySlowerThanTheMinimumRateIsClosedUnanswered) {
     taken = slow.send("x");
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_EQ(slow.read_all(500ms), "");
+  const std::string reply = slow.read_all(500ms);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 408 ", 0), 0u) << reply;
   EXPECT_TRUE(slow.closed_by_server());
   EXPECT_EQ(served_, 0);
+}
+
+TEST_F(FrontServer, BodiesPastTheirAddressShareOfTheBudgetAre503AndHoldNoWorker) {
+  start({.workers = 1, .address_body_budget = 2000});
+  RawClient first(port_);
+  first.send("POST /a HTTP/1.1\r\nContent-Length: 1500\r\n\r\nx");
+  std::this_thread::sleep_for(100ms);
+  struct Case {
+    std::string head;
+    std::string more;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"POST /b HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", "", true},
+      // A chunked body is counted as it comes.
+      {"POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", "lo", true},
+      {"POST /d HTTP/1.1\r\nContent-Length: 400\r\n\r\n", "", false},
+  };
+  for (const Case& c : cases) {
+    RawClient client(port_);
+    client.send(c.head);
+    if (!c.more.empty()) {
+      std::this_thread::sleep_for(50ms);
+      client.send(c.more);
+    }
+    if (c.refused) {
+      const std::string reply = client.read_all();
+      EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << c.head << reply;
+      EXPECT_NE(reply.find("Retry-After: 5\r\n"), std::string::npos) << reply;
+      EXPECT_TRUE(client.closed_by_server());
+    } else {
+      client.send(std::string(400, 'y'));
+      EXPECT_NE(client.read_until("ok", 1).find("200 OK"), std::string::npos) << c.head;
+    }
+  }
+  // Bodies without a wait for room: the worker is free for the next request.
+  RawClient fast(port_);
+  fast.send("GET /health HTTP/1.1\r\n\r\n");
+  EXPECT_NE(fast.read_until("ok", 1).find("200 OK"), std::string::npos);
+  EXPECT_EQ(served_, 2);
 }
 
 }  // namespace

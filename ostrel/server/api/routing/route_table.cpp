@@ -165,7 +165,7 @@ const TableRoute* RouteTable::find(std::string_view method, const std::string& p
 }
 
 void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res,
-                          const httplib::ContentReader* body) const {
+                          const httplib::ContentReader* body, const Diversion& divert) const {
   const TableRoute* path_only = nullptr;
   for (const TableRoute& route : routes_) {
     std::smatch groups;
@@ -176,7 +176,13 @@ void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res,
     }
     matches_of(req) = std::move(groups);
     try {
-      run_route(route, req, res, body);
+      if (const Handler* instead = divert ? divert(route, req) : nullptr) {
+        // It reads no body: the connection ends with this reply.
+        if (body != nullptr) res.set_header("Connection", "close");
+        (*instead)(req, res);
+      } else {
+        run_route(route, req, res, body);
+      }
     } catch (const HttpError& error) {
       send_http_error(res, error);
     } catch (const RequestValidationError& failure) {

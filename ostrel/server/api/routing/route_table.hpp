@@ -8,6 +8,7 @@
 // the outer layers.
 #include <httplib.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +44,15 @@ class RouteTable {
   void mount(std::string_view prefix, Handler handler);
   void include_router(const Router& router, std::string_view prefix);
 
+  // Decides, once the route's path parameters are in the request, whether another handler
+  // answers it instead of the route; null: the route does.
+  using Diversion =
+      std::function<const Handler*(const TableRoute& route, const httplib::Request& req)>;
   // `body` reads a request body the library has not read; without it the body is in the
   // request already (or there is none). Ordinary routes get it read into the request, refused
   // with 413 past their limit; streaming routes get the reader.
   void dispatch(const httplib::Request& req, httplib::Response& res,
-                const httplib::ContentReader* body = nullptr) const;
+                const httplib::ContentReader* body = nullptr, const Diversion& divert = {}) const;
   // The route that would handle the request, or null.
   const TableRoute* find(std::string_view method, const std::string& path) const;
   const std::vector<TableRoute>& routes() const { return routes_; }

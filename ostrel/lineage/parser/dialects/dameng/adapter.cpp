@@ -26,11 +26,15 @@ std::string DamengAdapter::name() const { return "dameng"; }
 
 std::vector<std::string> DamengAdapter::aliases() const { return {"dameng", "dm", "dm7", "dm8"}; }
 
-std::string DamengAdapter::base_dialect() const { return "oracle"; }
-
 std::string DamengAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("oracle");
   return preprocess::settle_outside_regions(sql, rules, &dameng_rewrites);
+}
+
+NormalizedAST DamengAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record = OracleAdapter::parse_script(preprocess_sql(sql));
+  record.raw_sql = std::string(sql);
+  return record;
 }
 
 }  // namespace ostrel::lineage::parser

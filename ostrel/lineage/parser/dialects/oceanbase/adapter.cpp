@@ -16,8 +16,6 @@ std::string OceanBaseOracleAdapter::name() const { return "oceanbase_oracle"; }
 
 std::vector<std::string> OceanBaseOracleAdapter::aliases() const { return {"oceanbase_oracle"}; }
 
-std::string OceanBaseOracleAdapter::base_dialect() const { return "oracle"; }
-
 std::string OceanBaseMySQLAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("mysql");
   return preprocess::settle_outside_regions(sql, rules, &preprocess::replace_into_as_insert);

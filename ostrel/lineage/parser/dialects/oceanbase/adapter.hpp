@@ -1,9 +1,11 @@
 #pragma once
-// OceanBase in its two compatibility modes: sqlkit's MySQL and Oracle dialects.
+// OceanBase in its two compatibility modes: sqlkit's MySQL dialect, and the Oracle adapter's
+// reading.
 #include <string>
 #include <vector>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/adapter.hpp"
 
 namespace ostrel::lineage::parser {
 
@@ -16,11 +18,11 @@ class OceanBaseMySQLAdapter : public DialectAdapter {
   std::string preprocess_sql(std::string_view sql) const override;
 };
 
-class OceanBaseOracleAdapter : public DialectAdapter {
+// Oracle mode reads as Oracle does: its grammar, SQL*Plus batches and PL/SQL units.
+class OceanBaseOracleAdapter : public OracleAdapter {
  public:
   std::string name() const override;
   std::vector<std::string> aliases() const override;
-  std::string base_dialect() const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -45,6 +45,39 @@ class CustomRedshiftParser : public sqlkit::RedshiftParser {
     return RedshiftParser::parse_alter_table_alter();
   }
 
+  // A stored procedure's parameter may give its mode after its name: p(a IN VARCHAR, b INOUT
+  // TIMESTAMP) reads as p(IN a VARCHAR, INOUT b TIMESTAMP).
+  Expr* parse_function_parameter() override {
+    const int64_t start = token_index;
+    Expr* name = parse_id_var();
+    if (name != nullptr && present(curr_token) &&
+        (curr_token->token_type == TT::IN || curr_token->token_type == TT::OUT ||
+         curr_token->token_type == TT::INOUT)) {
+      const TT mode = curr_token->token_type;
+      advance_cursor();
+      if (Expr* column_def = parse_column_def(name, false)) {
+        sqlkit::Exprs constraints{create_mode_constraint(mode)};
+        for (Expr* c : column_def->arg(key::constraints).list()) constraints.push_back(c);
+        column_def->set(key::constraints, constraints);
+        return column_def;
+      }
+    }
+    retreat_to(start);
+    return RedshiftParser::parse_function_parameter();
+  }
+
+  // A PL/pgSQL function that returns nothing says RETURNS void, the one type name Redshift's
+  // grammar, which reads no user-defined types, would not take.
+  Expr* parse_returns() override {
+    if (present(curr_token) && curr_token->token_type == TT::VAR &&
+        upper(curr_token->text) == "VOID") {
+      advance_cursor();
+      return build(exp::ReturnsProperty, {{key::this_, data_type_from_str(prev_token->text, true)},
+                                          {key::is_table, false}});
+    }
+    return RedshiftParser::parse_returns();
+  }
+
   Expr* parse_create() override {
     if (!present(curr_token) || upper(curr_token->text) != "MODEL") {
       return RedshiftParser::parse_create();

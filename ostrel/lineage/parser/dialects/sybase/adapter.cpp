@@ -38,8 +38,6 @@ std::string SybaseAdapter::name() const { return "sybase"; }
 
 std::vector<std::string> SybaseAdapter::aliases() const { return {"sybase", "ase"}; }
 
-std::string SybaseAdapter::base_dialect() const { return "tsql"; }
-
 std::string SybaseAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
   return preprocess::rewrite_outside_regions(sql, rules, rewrite_code);
@@ -51,6 +49,12 @@ std::optional<std::string> SybaseAdapter::private_syntax_hint(std::string_view s
   if (!private_syntax.search(sql)) return std::nullopt;
   return "SQL contains Sybase ASE-specific syntax (SET ROWCOUNT, COMPUTE BY, HOLDLOCK); lineage "
          "coverage may be incomplete.";
+}
+
+NormalizedAST SybaseAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record = TSQLAdapter::parse_script(sql);
+  add_private_syntax_hint(record, sql);
+  return record;
 }
 
 }  // namespace ostrel::lineage::parser

@@ -45,19 +45,18 @@ bool is_plain_variable(const LineageNode& node) {
 }  // namespace
 
 bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                          std::string_view dialect) {
+                                          RoutineLanguage language) {
   if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
-  if (text::lower(dialect).find("oracle") == std::string::npos) return false;
+  if (language != RoutineLanguage::PLSQL) return false;
   const std::string& owner = *node.parent_id;
   return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
 }
 
 // In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
 // one the table's definition or an earlier statement made known. MySQL's local variable wins.
-bool detail::column_hides_variable(std::string_view dialect, const std::string& col_name,
+bool detail::column_hides_variable(RoutineLanguage language, const std::string& col_name,
                                    const Scope& scope, const GraphBuilder& graph) {
-  const std::string grammar = text::lower(dialect);
-  if (grammar.find("oracle") == std::string::npos && grammar != "postgres") return false;
+  if (language != RoutineLanguage::PLSQL && language != RoutineLanguage::PLPGSQL) return false;
   for (const TableSource* table : scope.direct_physical_tables()) {
     if (table->has_column(col_name)) return true;
     for (const std::string& name : {col_name, text::lower(col_name)}) {
@@ -84,13 +83,14 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   const bool prefix_missing = !prefix.empty() && !col_name.starts_with(prefix);
   auto in_sight = [&](const LineageNode* node, bool prefixed = false) {
     if (node == nullptr || detail::parameter_of_another_routine(*node, context_.current_subprogram,
-                                                                strategy_.grammar())) {
+                                                                strategy_.routine_language())) {
       return false;
     }
     if (prefix_missing && !prefixed && is_plain_variable(*node)) return false;
     if (!unqualified || !is_plain_variable(*node)) return true;
     if (!column_wins) {
-      column_wins = detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_);
+      column_wins =
+          detail::column_hides_variable(strategy_.routine_language(), col_name, scope, graph_);
     }
     return !*column_wins;
   };

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "ostrel/lineage/resolver/core/resolved_node.hpp"
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -75,11 +76,11 @@ std::string sorted_name_list(const std::vector<std::string>& names);
 // In PL/SQL, where a routine's statements follow its header, a parameter of a routine other
 // than `routine`, whose statements are read: out of sight there.
 bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                  std::string_view dialect);
+                                  RoutineLanguage language);
 
-// In PL/SQL a column of the statement's tables hides a variable of the same name: one the
-// table's definition or an earlier statement made known.
-bool column_hides_variable(std::string_view dialect, const std::string& col_name,
+// In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
+// one the table's definition or an earlier statement made known.
+bool column_hides_variable(RoutineLanguage language, const std::string& col_name,
                            const Scope& scope, const GraphBuilder& graph);
 
 }  // namespace ostrel::lineage::resolver::expression_resolver_detail

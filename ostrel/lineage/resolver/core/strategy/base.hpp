@@ -18,6 +18,9 @@
 
 namespace ostrel::lineage::resolver {
 
+// The language a dialect writes its routine bodies in: it decides how a body's names read.
+enum class RoutineLanguage { NONE, PLSQL, PLPGSQL, TSQL, SQL_PSM };
+
 // What a run asks its dialect; registered strategies and the fallback both answer it.
 class StrategyInterface {
  public:
@@ -57,6 +60,7 @@ class StrategyInterface {
   virtual std::string param_naming_convention() const = 0;
   // Whether a CREATE FUNCTION returns a table (a RETURNS TABLE column list).
   virtual bool is_return_table_function(const sqlkit::Expr& stmt) const = 0;
+  virtual RoutineLanguage routine_language() const = 0;
   // Other dialect names the registry finds this strategy under.
   virtual std::vector<std::string> aliases() const { return {}; }
 };
@@ -103,6 +107,7 @@ class DialectStrategy : public StrategyInterface {
   std::optional<EdgeType> classify_window_function(std::string_view func_name) const override;
   std::string param_naming_convention() const override { return "$"; }
   bool is_return_table_function(const sqlkit::Expr& stmt) const override;
+  RoutineLanguage routine_language() const override { return RoutineLanguage::NONE; }
 
  protected:
   // Makes sure the grammar `grammar` names is registered with the parser before this

@@ -9,6 +9,7 @@ class MySQLStrategy : public DialectStrategy {
   std::string grammar() const override { return "custommysql"; }
   // Identifier case follows the operating system and the collation.
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
+  RoutineLanguage routine_language() const override { return RoutineLanguage::SQL_PSM; }
 
  protected:
   void register_grammar() const override;

@@ -20,6 +20,7 @@ class OracleStrategy : public DialectStrategy {
   // LISTAGG concatenates strings: a transform, not an arithmetic aggregation.
   std::optional<EdgeType> classify_aggregate(std::string_view func_name) const override;
   std::string param_naming_convention() const override { return ":"; }
+  RoutineLanguage routine_language() const override { return RoutineLanguage::PLSQL; }
 
  protected:
   void register_grammar() const override;

@@ -13,6 +13,9 @@ class PostgreSQLStrategy : public DialectStrategy {
   bool is_builtin(std::string_view name) const override;
   bool supports_returning() const override { return true; }
   std::string param_naming_convention() const override { return "$"; }
+  RoutineLanguage routine_language() const override { return RoutineLanguage::PLPGSQL; }
+  // The grammar the PostgreSQL adapter parses in.
+  std::vector<std::string> aliases() const override { return {"custompostgres"}; }
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -41,18 +41,21 @@ std::optional<EdgeType> FallbackStrategy::classify_window_function(
 StrategyTable::StrategyTable(std::vector<StrategyUnit> units) : units_(std::move(units)) {}
 
 StrategyPtr StrategyTable::get(std::string_view dialect) {
-  {
-    std::lock_guard lock(mutex_);
-    _discover();
-    std::string key = text::lower(dialect);
-    if (const StrategyPtr* exact = strategies_.find(key)) return *exact;
-    for (const auto& [name, strategy] : strategies_) {
-      for (const std::string& alias : strategy->aliases()) {
-        if (text::lower(alias) == key) return strategy;
-      }
+  if (StrategyPtr found = find(dialect)) return found;
+  return std::make_shared<const FallbackStrategy>(std::string(dialect));
+}
+
+StrategyPtr StrategyTable::find(std::string_view dialect) {
+  std::lock_guard lock(mutex_);
+  _discover();
+  std::string key = text::lower(dialect);
+  if (const StrategyPtr* exact = strategies_.find(key)) return *exact;
+  for (const auto& [name, strategy] : strategies_) {
+    for (const std::string& alias : strategy->aliases()) {
+      if (text::lower(alias) == key) return strategy;
     }
   }
-  return std::make_shared<const FallbackStrategy>(std::string(dialect));
+  return nullptr;
 }
 
 void StrategyTable::register_(std::string_view name, StrategyPtr strategy) {

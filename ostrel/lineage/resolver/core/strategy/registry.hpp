@@ -46,6 +46,7 @@ class FallbackStrategy : public StrategyInterface {
   std::optional<EdgeType> classify_window_function(std::string_view func_name) const override;
   std::string param_naming_convention() const override { return "$"; }
   bool is_return_table_function(const sqlkit::Expr&) const override { return false; }
+  RoutineLanguage routine_language() const override { return RoutineLanguage::NONE; }
 
  private:
   std::string dialect_name_;
@@ -84,6 +85,8 @@ class StrategyTable {
   // The strategy filed under `dialect` lower-cased (no trimming), else the first whose aliases
   // hold it, else a new fallback for `dialect` as given.
   StrategyPtr get(std::string_view dialect);
+  // As `get`, but null where it would hand out a fallback.
+  StrategyPtr find(std::string_view dialect);
   // Files `strategy` under `name` lower-cased; discovery may replace it if it has not run.
   void register_(std::string_view name, StrategyPtr strategy);
   // Every key, ascending.
@@ -105,6 +108,7 @@ class StrategyTable {
 class StrategyRegistry {
  public:
   static StrategyPtr get(std::string_view dialect) { return table().get(dialect); }
+  static StrategyPtr find(std::string_view dialect) { return table().find(dialect); }
   static void register_(std::string_view name, StrategyPtr strategy) {
     table().register_(name, std::move(strategy));
   }

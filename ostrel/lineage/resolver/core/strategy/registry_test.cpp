@@ -79,9 +79,10 @@ TEST(StrategyRegistry, TheBuildsUnitsGiveTwelveKeys) {
   EXPECT_EQ(StrategyRegistry::get("GaussDB"), StrategyRegistry::get("customgaussdb"));
   EXPECT_EQ(StrategyRegistry::get("TSQL"), StrategyRegistry::get("customtsql"));
   EXPECT_EQ(StrategyRegistry::get("mysql"), StrategyRegistry::get("custommysql"));
-  EXPECT_EQ(dynamic_cast<const FallbackStrategy*>(StrategyRegistry::get("custompostgres").get())
-                ->grammar(),
-            "custompostgres");
+  // The PostgreSQL adapter's grammar key is an alias.
+  EXPECT_EQ(StrategyRegistry::get("CustomPostgres"), StrategyRegistry::get("postgres"));
+  EXPECT_EQ(StrategyRegistry::find("custompostgres"), StrategyRegistry::get("postgres"));
+  EXPECT_EQ(StrategyRegistry::find("db2"), nullptr);
 
   // A run keeps its strategy across a reset; the next lookup makes a new one.
   StrategyRegistry::reset();

@@ -16,6 +16,7 @@ class TSQLStrategy : public DialectStrategy {
   // STRING_AGG stays an aggregation whatever the shared set holds.
   std::optional<EdgeType> classify_aggregate(std::string_view func_name) const override;
   std::string param_naming_convention() const override { return "@"; }
+  RoutineLanguage routine_language() const override { return RoutineLanguage::TSQL; }
 
  protected:
   void register_grammar() const override;

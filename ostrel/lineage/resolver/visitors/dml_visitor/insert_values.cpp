@@ -69,9 +69,9 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
   }
   // In PL/SQL and PL/pgSQL a name in VALUES is never a column of the row being written: a
   // variable of the target column's name is the variable (INSERT INTO log (note) VALUES (note)).
-  const std::string grammar = text::lower(strategy().grammar());
+  const RoutineLanguage language = strategy().routine_language();
   const bool rows_read_variables =
-      grammar.find("oracle") != std::string::npos || grammar == "postgres";
+      language == RoutineLanguage::PLSQL || language == RoutineLanguage::PLPGSQL;
   if (!column_names.empty() && !rows_read_variables) {
     register_target_columns_for_odku(target.table_fqn, column_names, scope);
   }

@@ -42,7 +42,8 @@ struct Wrapper {
 
 struct Language {
   std::string name;
-  std::string dialect;
+  // The language's own dialect first, then the dialects that read their routines as it does.
+  std::vector<std::string> dialects;
   // Statements that move no data, put before each statement of a wrapped group in turn.
   std::vector<std::string> noise;
   std::vector<Wrapper> wrappers;
@@ -58,6 +59,66 @@ std::string in_plpgsql_function(const std::string& body) {
          "END;\n$$;\n";
 }
 
+std::string in_plpgsql_procedure(const std::string& body) {
+  return "CREATE OR REPLACE PROCEDURE p(v int) AS $$\nBEGIN\n" + body +
+         "END;\n$$ LANGUAGE plpgsql;\n";
+}
+
+const std::vector<std::string>& plpgsql_noise() {
+  static const std::vector<std::string> noise = {"RAISE NOTICE 'Update of % -> % skipped', v, v;",
+                                                 "EXECUTE 'SELECT 1';", "PERFORM 1;", "v := v + 1;",
+                                                 "EXECUTE 'DELETE FROM x WHERE a = 1';"};
+  return noise;
+}
+
+// PL/pgSQL's statements that hold others, each put in `routine`.
+std::vector<Wrapper> plpgsql_statements(const Wrap& routine) {
+  const std::vector<Wrapper> statements = {
+      {"If", [](const std::string& b) { return "IF v > 0 THEN\n" + b + "END IF;\n"; }},
+      {"Elsif",
+       [](const std::string& b) {
+         return "IF v > 1 THEN\nNULL;\nELSIF v > 0 THEN\n" + b + "ELSE\nNULL;\nEND IF;\n";
+       }},
+      {"ForLoop", [](const std::string& b) { return "FOR i IN 1..v LOOP\n" + b + "END LOOP;\n"; }},
+      {"WhileLoop",
+       [](const std::string& b) { return "WHILE v > 0 LOOP\n" + b + "v := v - 1;\nEND LOOP;\n"; }},
+      {"ExceptionBlock",
+       [](const std::string& b) {
+         return "BEGIN\n" + b + "EXCEPTION WHEN others THEN\nNULL;\nEND;\n";
+       }},
+      {"Handler",
+       [](const std::string& b) {
+         return "BEGIN\nNULL;\nEXCEPTION WHEN others THEN\n" + b + "END;\n";
+       }},
+      {"ExceptionBlockInLoop",
+       [](const std::string& b) {
+         return "FOR i IN 1..v LOOP\nBEGIN\n" + b +
+                "EXCEPTION WHEN others THEN\nNULL;\nEND;\nEND LOOP;\n";
+       }},
+      {"QueryLoopsInAHandlersBlock",
+       [](const std::string& b) {
+         return "BEGIN\nNULL;\nEXCEPTION WHEN others THEN\nBEGIN\nFOR r IN SELECT * FROM d "
+                "LOOP\nFOR q IN SELECT * FROM e LOOP\n" +
+                b + "END LOOP;\nEND LOOP;\nEND;\nEND;\n";
+       }},
+      {"HandlerInIf", [](const std::string& b) {
+         return "IF v > 0 THEN\nBEGIN\nNULL;\nEXCEPTION WHEN unique_violation THEN\n" + b +
+                "END;\nEND IF;\n";
+       }}};
+  std::vector<Wrapper> out;
+  for (const Wrapper& statement : statements) {
+    out.push_back({statement.name, [routine, statement](const std::string& b) {
+                     return routine(statement.wrap(b));
+                   }});
+  }
+  return out;
+}
+
+std::vector<Wrapper> with(std::vector<Wrapper> first, const std::vector<Wrapper>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 std::string in_plsql_procedure(const std::string& body) {
   return "CREATE OR REPLACE PROCEDURE p(v NUMBER) AS\nBEGIN\n" + body + "END;\n/\n";
 }
@@ -69,7 +130,7 @@ std::string in_mysql_procedure(const std::string& body) {
 const std::vector<Language>& languages() {
   static const std::vector<Language> all = {
       {.name = "Tsql",
-       .dialect = "tsql",
+       .dialects = {"tsql", "sybase"},
        .noise = {"PRINT 'step'", "SET NOCOUNT ON", "EXEC sp_log", "DECLARE @n INT = 1",
                  "EXEC ('SELECT 1')"},
        .wrappers =
@@ -107,57 +168,26 @@ const std::vector<Language>& languages() {
              }}},
        .semicolons_optional = true},
       {.name = "Plpgsql",
-       .dialect = "postgres",
-       .noise = {"RAISE NOTICE 'Update of % -> % skipped', v, v;", "EXECUTE 'SELECT 1';", "PERFORM 1;",
-                 "v := v + 1;", "EXECUTE 'DELETE FROM x WHERE a = 1';"},
-       .wrappers =
+       .dialects = {"postgres", "kingbase", "highgo", "oscar"},
+       .noise = plpgsql_noise(),
+       .wrappers = with(
            {{"Function", in_plpgsql_function},
-            {"DoBlock", [](const std::string& b) { return "DO $$\nBEGIN\n" + b + "END;\n$$;\n"; }},
-            {"If",
-             [](const std::string& b) {
-               return in_plpgsql_function("IF v > 0 THEN\n" + b + "END IF;\n");
-             }},
-            {"Elsif",
-             [](const std::string& b) {
-               return in_plpgsql_function("IF v > 1 THEN\nNULL;\nELSIF v > 0 THEN\n" + b +
-                                          "ELSE\nNULL;\nEND IF;\n");
-             }},
-            {"ForLoop",
-             [](const std::string& b) {
-               return in_plpgsql_function("FOR i IN 1..v LOOP\n" + b + "END LOOP;\n");
-             }},
-            {"WhileLoop",
-             [](const std::string& b) {
-               return in_plpgsql_function("WHILE v > 0 LOOP\n" + b + "v := v - 1;\nEND LOOP;\n");
-             }},
-            {"ExceptionBlock",
-             [](const std::string& b) {
-               return in_plpgsql_function("BEGIN\n" + b + "EXCEPTION WHEN others THEN\nNULL;\nEND;\n");
-             }},
-            {"Handler",
-             [](const std::string& b) {
-               return in_plpgsql_function("BEGIN\nNULL;\nEXCEPTION WHEN others THEN\n" + b +
-                                          "END;\n");
-             }},
-            {"ExceptionBlockInLoop",
-             [](const std::string& b) {
-               return in_plpgsql_function("FOR i IN 1..v LOOP\nBEGIN\n" + b +
-                                          "EXCEPTION WHEN others THEN\nNULL;\nEND;\nEND LOOP;\n");
-             }},
-            {"QueryLoopsInAHandlersBlock",
-             [](const std::string& b) {
-               return in_plpgsql_function(
-                   "BEGIN\nNULL;\nEXCEPTION WHEN others THEN\nBEGIN\n"
-                   "FOR r IN SELECT * FROM d LOOP\nFOR q IN SELECT * FROM e LOOP\n" +
-                   b + "END LOOP;\nEND LOOP;\nEND;\nEND;\n");
-             }},
-            {"HandlerInIf", [](const std::string& b) {
-               return in_plpgsql_function(
-                   "IF v > 0 THEN\nBEGIN\nNULL;\nEXCEPTION WHEN unique_violation THEN\n" + b +
-                   "END;\nEND IF;\n");
-             }}}},
+            {"Procedure", in_plpgsql_procedure},
+            {"DoBlock", [](const std::string& b) { return "DO $$\nBEGIN\n" + b + "END;\n$$;\n"; }}},
+           plpgsql_statements(in_plpgsql_function))},
+      // Redshift's PL/pgSQL lives in stored procedures, either clause first.
+      {.name = "Redshift",
+       .dialects = {"redshift"},
+       .noise = plpgsql_noise(),
+       .wrappers = with({{"Procedure", in_plpgsql_procedure},
+                         {"ProcedureLanguageFirst",
+                          [](const std::string& b) {
+                            return "CREATE PROCEDURE p(v int) LANGUAGE plpgsql AS $$\nBEGIN\n" +
+                                   b + "END;\n$$;\n";
+                          }}},
+                        plpgsql_statements(in_plpgsql_procedure))},
       {.name = "Plsql",
-       .dialect = "oracle",
+       .dialects = {"oracle", "dameng", "oceanbase_oracle"},
        .noise = {"DBMS_OUTPUT.PUT_LINE('step');", "NULL;",
                  "EXECUTE IMMEDIATE 'SELECT 1 FROM dual';"},
        .wrappers =
@@ -190,7 +220,7 @@ const std::vector<Language>& languages() {
                       b + "END p;\nEND pk;\n/\n";
              }}}},
       {.name = "Mysql",
-       .dialect = "mysql",
+       .dialects = {"mysql"},
        .noise = {"SET @n = 1;", "SELECT 'step';", "SET v = v + 1;"},
        .wrappers = {{"Procedure", in_mysql_procedure},
                     {"If",
@@ -248,22 +278,26 @@ std::string body_of(const std::vector<std::size_t>& group, const std::vector<std
 std::vector<Row> rows() {
   std::vector<Row> out;
   for (const Language& language : languages()) {
-    for (std::size_t g = 0; g < kGroups.size(); ++g) {
-      const std::vector<std::size_t>& group = kGroups[g];
-      const std::string bare = body_of(group, {}, true);
-      for (const Wrapper& wrapper : language.wrappers) {
-        for (bool semicolons : {true, false}) {
-          if (!semicolons && !language.semicolons_optional) continue;
-          for (bool noisy : {false, true}) {
-            const std::vector<std::string> noise =
-                noisy ? language.noise : std::vector<std::string>{};
-            out.push_back(Row{.name = language.name + "_" + wrapper.name + "_Group" +
-                                      std::to_string(g + 1) + (semicolons ? "" : "_NoSemicolons") +
-                                      (noisy ? "_Noise" : ""),
-                              .dialect = language.dialect,
-                              .group = group,
-                              .bare = bare,
-                              .wrapped = wrapper.wrap(body_of(group, noise, semicolons))});
+    for (const std::string& dialect : language.dialects) {
+      const std::string prefix =
+          language.name + (dialect == language.dialects.front() ? "" : "_" + dialect);
+      for (std::size_t g = 0; g < kGroups.size(); ++g) {
+        const std::vector<std::size_t>& group = kGroups[g];
+        const std::string bare = body_of(group, {}, true);
+        for (const Wrapper& wrapper : language.wrappers) {
+          for (bool semicolons : {true, false}) {
+            if (!semicolons && !language.semicolons_optional) continue;
+            for (bool noisy : {false, true}) {
+              const std::vector<std::string> noise =
+                  noisy ? language.noise : std::vector<std::string>{};
+              out.push_back(
+                  Row{.name = prefix + "_" + wrapper.name + "_Group" + std::to_string(g + 1) +
+                              (semicolons ? "" : "_NoSemicolons") + (noisy ? "_Noise" : ""),
+                      .dialect = dialect,
+                      .group = group,
+                      .bare = bare,
+                      .wrapped = wrapper.wrap(body_of(group, noise, semicolons))});
+            }
           }
         }
       }

@@ -18,9 +18,7 @@ bool is_assignment(const sqlkit::Expr* item) {
 }  // namespace
 
 bool SelectVisitor::assigns_variables(const sqlkit::Expr& stmt) const {
-  if (strategy().variable_prefix() != "@" || strategy().grammar() != "customtsql") {
-    return false;
-  }
+  if (strategy().routine_language() != RoutineLanguage::TSQL) return false;
   const auto& items = stmt.expressions();
   if (items.empty()) return false;
   for (const sqlkit::Expr* item : items) {

@@ -166,7 +166,10 @@ routing::Router router() {
             query.finish();
             res.set_content(get_analysis(req.matches[1], db_path), "application/json");
           },
-          {.name = "get_analysis"});
+          {.name = "get_analysis",
+           .answer_as_missing = [](const httplib::Request&, httplib::Response& res) {
+             routing::send_http_error(res, HttpError(404, "Analysis not found"));
+           }});
   return out;
 }
 

@@ -28,10 +28,10 @@ bool may_access_asset(const storage::AssetStore& store, const server::auth::mode
 
 storage::AssetPtr readable_asset(const storage::AssetStore& store,
                                  const server::auth::models::UserInDB& user, std::string_view fqn) {
+  // The rule is made for a missing asset too: a hidden one costs the same.
+  const AssetReadRule rule(store, user);
   storage::AssetPtr asset = store.get_asset(fqn);
-  if (asset && !may_access_asset(store, user, *asset, catalog::Permission::ASSET_READ)) {
-    return nullptr;
-  }
+  if (asset && !rule.may_read(asset->fqn)) return nullptr;
   return asset;
 }
 

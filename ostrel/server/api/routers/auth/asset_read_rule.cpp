@@ -1,6 +1,10 @@
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 
 #include <cctype>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/util/text.hpp"
@@ -91,9 +95,17 @@ std::size_t quote_end(std::string_view text, std::size_t open, std::string& cont
 
 // The names of a folded text: unquoted identifiers of letters, digits, `_` and `$` in any
 // script, joined by dots. Read as SQL, a quoted part ("..", `..`, [..]) holds any character:
-// `join "HR"."Pay Roll" p` gives hr.pay roll and p. Read as words, quotes neither end a name nor
-// belong to it, which is what a quoted text (a string literal, JSON inside a value) names within.
-enum class QuoteReading { sql_names, words };
+// `join "HR"."Pay Roll" p` gives hr.pay roll and p; read as SQLite also reads it, so does one in
+// single quotes, which it takes for a name where a name stands (`from 'pay-roll'`). Read as
+// words, quotes neither end a name nor belong to it, which is what a quoted text (a string
+// literal, JSON inside a value) names within.
+enum class QuoteReading { sql_names, sqlite_names, words };
+
+bool opens_quoted_name(char c, QuoteReading reading) {
+  if (reading == QuoteReading::words) return false;
+  return c == '"' || c == '`' || c == '[' || (reading == QuoteReading::sqlite_names && c == '\'');
+}
+
 std::vector<std::vector<std::string>> names_read(std::string_view text, QuoteReading reading) {
   NameReader reader;
   for (std::size_t at = 0; at < text.size();) {
@@ -105,9 +117,7 @@ std::vector<std::vector<std::string>> names_read(std::string_view text, QuoteRea
     const char c = text[at];
     std::string content;
     std::size_t close = std::string::npos;
-    if (reading == QuoteReading::sql_names && (c == '"' || c == '`' || c == '[')) {
-      close = quote_end(text, at, content);
-    }
+    if (opens_quoted_name(c, reading)) close = quote_end(text, at, content);
     if (is_separator(c)) {
       reader.end_part();
     } else if (close != std::string::npos) {
@@ -126,12 +136,15 @@ std::vector<std::vector<std::string>> names_read(std::string_view text, QuoteRea
   return reader.take();
 }
 
-// Every name of a folded text, read both ways.
+// Every name of a folded text, read each way.
 std::vector<std::vector<std::string>> names_in(std::string_view text) {
-  std::vector<std::vector<std::string>> names = names_read(text, QuoteReading::sql_names);
-  std::vector<std::vector<std::string>> words = names_read(text, QuoteReading::words);
-  names.insert(names.end(), std::make_move_iterator(words.begin()),
-               std::make_move_iterator(words.end()));
+  std::vector<std::vector<std::string>> names;
+  for (const QuoteReading reading :
+       {QuoteReading::sql_names, QuoteReading::words, QuoteReading::sqlite_names}) {
+    std::vector<std::vector<std::string>> read = names_read(text, reading);
+    names.insert(names.end(), std::make_move_iterator(read.begin()),
+                 std::make_move_iterator(read.end()));
+  }
   return names;
 }
 
@@ -172,6 +185,50 @@ std::string camel_count_key(const std::string& list_key) {
 
 }  // namespace
 
+// Every asset but columns as the rule reads them, derived once for each state of the asset file:
+// their folded names and, by each name part their definitions name, the assets whose definition
+// may read a hidden asset of that name. A caller's rule then costs by the names it hides, not by
+// the size of the catalogue.
+struct AssetReadRule::Outlines {
+  std::vector<storage::AssetOutline> assets;
+  std::vector<std::string> folded_fqns;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_part;
+};
+
+std::shared_ptr<const AssetReadRule::Outlines> AssetReadRule::outlines_of(
+    const storage::AssetStore& store) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string,
+                            std::pair<storage::AssetGeneration, std::shared_ptr<const Outlines>>>
+      derived;
+  // Read before the assets: a write in between makes the next caller derive them again.
+  const storage::AssetGeneration generation = store.generation();
+  {
+    const std::lock_guard lock(mutex);
+    const auto found = derived.find(store.db_path());
+    if (found != derived.end() && found->second.first == generation) return found->second.second;
+  }
+  auto fresh = std::make_shared<Outlines>();
+  fresh->assets = store.asset_outlines();
+  fresh->folded_fqns.reserve(fresh->assets.size());
+  for (std::size_t at = 0; at < fresh->assets.size(); ++at) {
+    const storage::AssetOutline& outline = fresh->assets[at];
+    fresh->folded_fqns.push_back(text::compatibility_fold(outline.fqn));
+    if (!outline.definition) continue;
+    const std::string folded = text::compatibility_fold(*outline.definition);
+    std::unordered_set<std::string> parts;
+    for (const std::vector<std::string>& name : names_in(folded)) {
+      parts.insert(name.begin(), name.end());
+    }
+    // The whole definition read as one dotted name, as names_hidden reads it last.
+    for (std::string& part : parts_of(folded)) parts.insert(std::move(part));
+    for (const std::string& part : parts) fresh->by_part[part].push_back(at);
+  }
+  const std::lock_guard lock(mutex);
+  derived[store.db_path()] = {generation, fresh};
+  return fresh;
+}
+
 AssetReadRule::AssetReadRule(const storage::AssetStore& store,
                              const server::auth::models::UserInDB& user) {
   for (const std::string& fqn : store.denied_asset_fqns(user.id, catalog::Permission::ASSET_READ)) {
@@ -182,7 +239,7 @@ AssetReadRule::AssetReadRule(const storage::AssetStore& store,
     hide(fqn, !asset || asset->type != catalog::AssetType::COLUMN);
   }
   if (hidden_.empty()) return;
-  hide_what_lies_under_or_reads_a_hidden_asset(store.asset_outlines());
+  hide_what_lies_under_or_reads_a_hidden_asset(*outlines_of(store));
 }
 
 void AssetReadRule::hide(std::string_view fqn, bool bare_name_counts) {
@@ -193,29 +250,34 @@ void AssetReadRule::hide(std::string_view fqn, bool bare_name_counts) {
 
 // SQL names a table of a hidden database or schema by the table's own name, so each asset under
 // one is hidden by name too; a view whose definition reads a hidden asset is hidden with it, and
-// so on to the views over that view.
-void AssetReadRule::hide_what_lies_under_or_reads_a_hidden_asset(
-    std::vector<storage::AssetOutline> outlines) {
+// so on to the views over that view. A definition that reads a hidden name names its last part,
+// so only the definitions naming that part are read.
+void AssetReadRule::hide_what_lies_under_or_reads_a_hidden_asset(const Outlines& outlines) {
   const std::size_t denied = hidden_.size();
-  std::erase_if(outlines, [&](const storage::AssetOutline& outline) {
-    const std::string folded = text::compatibility_fold(outline.fqn);
+  std::vector<bool> hidden(outlines.assets.size(), false);
+  for (std::size_t at = 0; at < outlines.assets.size(); ++at) {
+    const std::string& folded = outlines.folded_fqns[at];
     for (std::size_t i = 0; i < denied; ++i) {
-      if (folded == hidden_[i]) return true;
+      if (folded == hidden_[i]) {
+        hidden[at] = true;
+        break;
+      }
       if (under(folded, hidden_[i])) {
-        hide(outline.fqn, true);
-        return true;
+        hide(outlines.assets[at].fqn, true);
+        hidden[at] = true;
+        break;
       }
     }
-    return false;
-  });
-  for (bool more = true; more;) {
-    more = false;
-    std::erase_if(outlines, [&](const storage::AssetOutline& outline) {
-      if (!outline.definition || !names_hidden(*outline.definition)) return false;
-      hide(outline.fqn, true);
-      more = true;
-      return true;
-    });
+  }
+  for (std::size_t next = 0; next < hidden_names_.size(); ++next) {
+    if (hidden_names_[next].parts.empty()) continue;
+    const auto readers = outlines.by_part.find(hidden_names_[next].parts.back());
+    if (readers == outlines.by_part.end()) continue;
+    for (const std::size_t at : readers->second) {
+      if (hidden[at] || !names_hidden(*outlines.assets[at].definition)) continue;
+      hidden[at] = true;
+      hide(outlines.assets[at].fqn, true);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // the caller refuses to it (asset:read) and that it does not own; what is named under a hidden
 // asset (a table's columns, a database's tables) and a view that reads one are hidden with it. The
 // asset route and every reply that shows or counts assets ask this one rule.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ class AssetReadRule {
  private:
   enum class NameContext { sql, other };
   void hide(std::string_view fqn, bool bare_name_counts);
-  void hide_what_lies_under_or_reads_a_hidden_asset(std::vector<storage::AssetOutline> outlines);
+  struct Outlines;
+  static std::shared_ptr<const Outlines> outlines_of(const storage::AssetStore& store);
+  void hide_what_lies_under_or_reads_a_hidden_asset(const Outlines& outlines);
   bool name_is_hidden(const std::vector<std::string>& name, NameContext context) const;
 
   std::vector<std::string> hidden_;  // lower case

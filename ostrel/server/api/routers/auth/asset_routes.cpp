@@ -70,7 +70,9 @@ void get_asset(const httplib::Request& req, httplib::Response& res) {
 }
 
 void create_asset(const httplib::Request& req, httplib::Response& res) {
-  const UserInDB current_user = auth_core::get_current_active_user(req);
+  // The name check below tells whether a name is taken, hidden or not: only those who may
+  // create assets reach it.
+  const UserInDB current_user = auth_core::PermissionChecker(Permission::ASSET_CREATE)(req);
   const catalog::DataAsset asset = read_asset_body(req);
   // Owning an asset gives rights over it: only an administrator hands one to someone else.
   if (asset.owner_id && *asset.owner_id != current_user.id &&

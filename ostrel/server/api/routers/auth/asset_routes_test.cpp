@@ -16,7 +16,7 @@ Json asset_body(const std::string& fqn, const std::optional<std::string>& owner,
 }
 
 TEST(AssetRoutesTest, RegistrationOrderPicksTheRouteForAPath) {
-  const CreatedUser owner = new_user("router");
+  const CreatedUser owner = new_user("router", "editor");
   const std::string fqn = unique("x");
   owner.client.post(ASSETS, asset_body(fqn, owner.id));
   owner.client.post(ASSETS, asset_body(fqn + "/owner", owner.id));
@@ -34,7 +34,7 @@ TEST(AssetRoutesTest, RegistrationOrderPicksTheRouteForAPath) {
 }
 
 TEST(AssetRoutesTest, CreateUpdateDeleteUnderTheOwnerOrAdminRule) {
-  const CreatedUser owner = new_user("owner");
+  const CreatedUser owner = new_user("owner", "editor");
   const CreatedUser other = new_user("other", "editor");
   const AccessClient boss = admin();
   const std::string fqn = unique("db.s.t");
@@ -62,7 +62,7 @@ TEST(AssetRoutesTest, CreateUpdateDeleteUnderTheOwnerOrAdminRule) {
 }
 
 TEST(AssetRoutesTest, AnIdInUseIsAConflictAndChangesNothing) {
-  const CreatedUser owner = new_user("ids");
+  const CreatedUser owner = new_user("ids", "editor");
   const std::string fqn = unique("db.s.first");
   Json first = asset_body(fqn, owner.id);
   owner.client.post(ASSETS, first);
@@ -76,11 +76,11 @@ TEST(AssetRoutesTest, AnIdInUseIsAConflictAndChangesNothing) {
 }
 
 TEST(AssetRoutesTest, OnlyAnAdminCreatesAnAssetOwnedBySomeoneElse) {
-  const CreatedUser viewer = new_user("creator");
+  const CreatedUser creator = new_user("creator", "editor");
   const CreatedUser editor = new_user("victim", "editor");
   const AccessClient boss = admin();
   const std::string planted = unique("planted");
-  auto refused = viewer.client.post(ASSETS, asset_body(planted, editor.id));
+  auto refused = creator.client.post(ASSETS, asset_body(planted, editor.id));
   ASSERT_TRUE(refused);
   EXPECT_EQ(body_of(refused)["code"], 403);
   EXPECT_EQ(body_of(boss.get(ASSETS + "/" + planted))["code"], 404);
@@ -88,15 +88,32 @@ TEST(AssetRoutesTest, OnlyAnAdminCreatesAnAssetOwnedBySomeoneElse) {
     const AccessClient& who;
     std::optional<std::string> owner;
   };
-  for (const Case& c :
-       {Case{viewer.client, viewer.id}, Case{viewer.client, std::nullopt}, Case{boss, editor.id}}) {
+  for (const Case& c : {Case{creator.client, creator.id}, Case{creator.client, std::nullopt},
+                        Case{boss, editor.id}}) {
     const Json created = body_of(c.who.post(ASSETS, asset_body(unique("fine"), c.owner)));
     EXPECT_EQ(created["message"], "Asset created successfully") << created.dump();
   }
 }
 
+// The name check on create tells whether a name is taken: a role that may not create assets is
+// refused before it, whatever the name.
+TEST(AssetRoutesTest, AViewerIsRefusedBeforeTheNameIsLookedAt) {
+  const CreatedUser editor = new_user("namer", "editor");
+  const CreatedUser viewer = new_user("looker");
+  const std::string taken = unique("db.s.taken");
+  ASSERT_EQ(body_of(editor.client.post(ASSETS, asset_body(taken, editor.id)))["success"], true);
+  std::vector<std::string> answers;
+  for (const std::string& fqn : {taken, unique("db.s.free")}) {
+    const auto res = viewer.client.post(ASSETS, asset_body(fqn, viewer.id));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403) << res->body;
+    answers.push_back(res->body);
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+}
+
 TEST(AssetRoutesTest, TransferNeedsTheCurrentOwner) {
-  const CreatedUser owner = new_user("giver");
+  const CreatedUser owner = new_user("giver", "editor");
   const CreatedUser taker = new_user("taker");
   const AccessClient boss = admin();
   const std::string fqn = unique("gift");
@@ -112,7 +129,7 @@ TEST(AssetRoutesTest, TransferNeedsTheCurrentOwner) {
 }
 
 TEST(AssetRoutesTest, GrantsDecideBeforeTheRoleRule) {
-  const CreatedUser owner = new_user("grantor");
+  const CreatedUser owner = new_user("grantor", "editor");
   const CreatedUser reader = new_user("reader");
   const CreatedUser writer = new_user("writer");
   const std::string fqn = unique("granted");
@@ -150,7 +167,7 @@ TEST(AssetRoutesTest, GrantsDecideBeforeTheRoleRule) {
 }
 
 TEST(AssetRoutesTest, RepliesCarryTheFieldsOfTheAssetsKind) {
-  const CreatedUser owner = new_user("kinds");
+  const CreatedUser owner = new_user("kinds", "editor");
   storage::AssetStore& store = storage::get_asset_store();
   catalog::TableAsset table;
   table.id = unique("tid");

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
@@ -44,7 +45,8 @@ class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
       if (workflow_) return workflow_(config);
       return ingestion::core::default_workflow_runner(runtime::data_dir)(config);
     };
-    return {datasources::router(options)};
+    // The asset routes too: assets people register beside the harvested ones.
+    return {datasources::router(options), auth::router()};
   }
 
   std::string create(const Json& body, const ingestion_support::testing::Account& who) {
@@ -192,8 +194,19 @@ TEST_F(DataSourceRoutes, AResyncKeepsWhatUsersCuratedAndTheSourceDoesNotProvide)
     curated.push_back(std::move(asset));
   }
   ASSERT_GE(curated.size(), 2U);
+  // One a person registered under the source's name: no harvest has it, and none takes it away.
+  const Json made = body_of(call("POST", "/api/v1/auth/assets", editor_,
+                                 {{"id", "kpi-id"},
+                                  {"type", "table"},
+                                  {"name", "kpi"},
+                                  {"fqn", "curated.db::main.kpi"},
+                                  {"description", "hand made"}}));
+  ASSERT_TRUE(made["success"]) << made;
 
   for (int run = 0; run < 3; ++run) ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  const storage::AssetPtr kpi = assets.get_asset("curated.db::main.kpi");
+  ASSERT_TRUE(kpi);
+  EXPECT_EQ(kpi->description, "hand made");
   for (const storage::AssetPtr& before : curated) {
     const storage::AssetPtr after = assets.get_asset(before->fqn);
     ASSERT_TRUE(after) << before->fqn;
@@ -503,6 +516,40 @@ TEST_F(DataSourceRoutes, TwoSourcesNeverShareAPrefix) {
   const Json reply = body_of(call("POST", "/api/v1/datasources/" + second + "/sync", editor_));
   EXPECT_EQ(reply["message"], "Sync failed: Prefix 'shared_db' is used by data source 'one'");
   (void)first;
+}
+
+// A file source's assets are named by the file as it was uploaded, not by where the server keeps
+// it; a source whose assets the catalog already holds under its path keeps those names.
+TEST_F(DataSourceRoutes, AFileSourceHarvestsUnderItsUploadedNameAndAStoredCatalogKeepsItsNames) {
+  const fs::path uploads = DataDirEnvironment::path() / "uploaded_databases";
+  const std::string fresh_path = (uploads / "fresh_0123abcd.db").string();
+  const std::string stored_path = (uploads / "stored_4567cdef.db").string();
+  const std::string fresh =
+      create({{"name", "fresh"}, {"type", "sqlite"}, {"database", fresh_path}}, editor_);
+  const std::string stored =
+      create({{"name", "stored"}, {"type", "sqlite"}, {"database", stored_path}}, editor_);
+  catalog::TableAsset harvested_before;
+  harvested_before.fqn = harvested_before.id = stored_path + "::main.t";
+  harvested_before.name = "t";
+  storage::get_asset_store().upsert_asset(harvested_before);
+  workflow_ = [](const IngestionConfig&) { return IngestionResult{}; };
+  const auto prefix_of_sync = [&](const std::string& id) {
+    const Json reply = body_of(call("POST", "/api/v1/datasources/" + id + "/sync", editor_));
+    EXPECT_EQ(reply["success"], true) << reply.dump();
+    return seen_configs_.back().sinks.at(0).config["datasource_prefix"].get<std::string>();
+  };
+  EXPECT_EQ(prefix_of_sync(fresh), "fresh.db");
+  EXPECT_EQ(prefix_of_sync(stored), stored_path);
+  EXPECT_EQ(body_of(call("GET", "/api/v1/datasources/" + fresh, viewer_))["data"]["database"],
+            "fresh.db");
+
+  // Another upload of fresh.db would clear the first one's assets.
+  const std::string again = create({{"name", "again"},
+                                    {"type", "sqlite"},
+                                    {"database", (uploads / "fresh_89abcdef.db").string()}},
+                                   editor_);
+  const Json refused = body_of(call("POST", "/api/v1/datasources/" + again + "/sync", editor_));
+  EXPECT_EQ(refused["message"], "Sync failed: Prefix 'fresh.db' is used by data source 'fresh'");
 }
 
 // One user's uploads of the hour are counted; another user's are its own.

@@ -1,6 +1,6 @@
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 
-#include <filesystem>
+#include "ostrel/server/source_access/asset_prefix.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 
@@ -12,11 +12,8 @@ Json datasource_to_out(const catalog::DataSource& record, DataSourceOutOptions o
   out.host = record.host;
   out.port = record.port;
   out.database = record.database;
-  const bool file_source = record.type == catalog::DataSourceType::SQLITE ||
-                           record.type == catalog::DataSourceType::DUCKDB;
-  if (file_source && !options.with_file_path) {
-    out.database = std::filesystem::path(record.database).filename().string();
-  }
+  // A file source shows as its assets are named, without the folders the file is kept in.
+  if (!options.with_file_path) out.database = source_access::asset_prefix(record);
   out.username = record.username;
   out.status = record.status;
   out.last_connected_at = record.last_connected_at;

@@ -2,6 +2,7 @@
 // background thread, recorded as the data source's status.
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/harvest_prefix.hpp"
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
@@ -37,22 +38,9 @@ IngestionConfig build_config(const catalog::DataSource& record,
   Json sink = Json::object();
   sink["db_path"] = "data/ostrel.db";
   sink["clear_before_sync"] = true;
-  sink["datasource_prefix"] = record.database;
+  sink["datasource_prefix"] = ingestion_support::harvest_prefix(record);
   config.sinks.push_back({.type = "asset_store", .config = std::move(sink)});
   return config;
-}
-
-// Two sources under one prefix would clear each other's assets.
-void check_prefix_is_own(const catalog::DataSource& record) {
-  storage::DataSourceQuery everything;
-  everything.limit = -1;
-  for (const catalog::DataSource& other :
-       storage::get_datasource_store().list_datasources(everything)) {
-    if (other.id != record.id && other.database == record.database) {
-      throw std::runtime_error("Prefix '" + record.database + "' is used by data source '" +
-                               other.name + "'");
-    }
-  }
 }
 
 bool background_flag(const httplib::Request& req) {
@@ -78,6 +66,9 @@ Json run_sync_sync(const IngestionConfig& ingestion_config,
       errors += error;
     }
     throw std::runtime_error(errors.empty() ? "the harvest reported failure" : errors);
+  }
+  for (const std::string& warning : result.warnings) {
+    logging_config::logger(LOGGER_NAME)->warn("Sync warning: {}", warning);
   }
   Json stats = Json::object();
   stats["total_assets"] = result.total();
@@ -140,7 +131,6 @@ void sync_datasource(const httplib::Request& req, httplib::Response& res,
     log->info("  SourceConfig: type={} host={} port={} database={} username={} password={}",
               source.type, py_repr(source.host), py_repr(source.port), py_repr(source.database),
               py_repr(repr_json(source.username)), set_or_empty(source.password));
-    check_prefix_is_own(record);
     if (background) {
       run_sync_background(std::move(config), id, options.run_workflow);
       return ingestion_support::send_success(res, "Sync started in background",

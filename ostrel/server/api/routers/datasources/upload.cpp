@@ -10,6 +10,7 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
+#include "ostrel/server/source_access/asset_prefix.hpp"
 #include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -104,7 +105,7 @@ std::string get_safe_filename(std::string_view filename) {
 }
 
 fs::path upload_dir() {
-  fs::path dir = runtime::data_dir() / "uploaded_databases";
+  fs::path dir = runtime::data_dir() / source_access::UPLOAD_FOLDER;
   fs::create_directories(dir);
   return dir;
 }
@@ -138,7 +139,7 @@ void upload_database_file(const httplib::Request& req, httplib::Response& res,
           std::string ext = extension_of(safe);
           const std::string stem = safe.substr(0, safe.size() - ext.size());
           if (ext.empty()) ext = ".db";
-          state.stored_name = stem + "_" + uuid4().substr(0, 8) + ext;
+          state.stored_name = source_access::stored_upload_name(stem, ext, uuid4());
           try {
             state.final_path = upload_dir() / state.stored_name;
           } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include "ostrel/storage/lineage_snapshot_store.hpp"
 #include "ostrel/storage/team_store/team_store.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::governance {
 namespace {
@@ -26,9 +27,9 @@ const char* const ODD_HIDDEN[] = {"warehouse::hr.Zqgehälter", "warehouse::hr.Zq
                                   "warehouse::hr.zq-payroll2"};
 // What would betray a hidden asset: its name, its description (old and new), a value, and the view
 // that reads it (hidden with it).
-const char* const TRACES[] = {"secret_orders",  "margin ledger", "margin notes",
-                              "cost-centre-77", "zqgeh",         "zq pay roll",
-                              "zq-payroll2",    "v_margins",     "v_pay"};
+const char* const TRACES[] = {"secret_orders", "margin ledger", "margin notes", "cost-centre-77",
+                              "zqgeh",         "zq pay roll",   "zq-payroll2",  "v_margins",
+                              "v_pay",         "v_quoted"};
 
 void add_asset(const std::string& fqn, const std::string& description, const std::string& tag) {
   catalog::TableAsset table;
@@ -136,6 +137,9 @@ class HiddenAssets : public GovernanceServer {
     blank.sql = "INSERT INTO r SELECT b FROM \"Zq Pay Roll\" WHERE b > 0";
     auto hyphen = storage::testing::chain("analysis-hyphen", {"x.c", "r.c"});
     hyphen.sql = "INSERT INTO r SELECT c FROM `zq-payroll2`";
+    // SQLite takes a single-quoted text where a table stands for the table's name.
+    auto single_quoted = storage::testing::chain("analysis-single-quoted", {"x.d", "r.d"});
+    single_quoted.sql = "INSERT INTO r SELECT d FROM 'zq-payroll2'";
     // A view over the hidden table: an alias hides the table's name in its expressions.
     auto over_view = storage::testing::chain("analysis-view", {"sales.open_orders.id"});
     over_view.add_node(storage::testing::column("sales.v_margins", "id"));
@@ -148,7 +152,7 @@ class HiddenAssets : public GovernanceServer {
     backend.save_graph(graph, "p", "ds-sales");
     backend.save_graph(bare, "p", "ds-sales");
     backend.save_graph(quoted, "p", "ds-sales");
-    for (const auto* graph_of_odd_name : {&unicode, &blank, &hyphen, &over_view}) {
+    for (const auto* graph_of_odd_name : {&unicode, &blank, &hyphen, &single_quoted, &over_view}) {
       backend.save_graph(*graph_of_odd_name, "p", "ds-sales");
     }
     backend.close();
@@ -168,6 +172,12 @@ class HiddenAssets : public GovernanceServer {
     pay_view.fqn = "warehouse::hr.v_pay";
     pay_view.ddl = "CREATE VIEW hr.v_pay AS SELECT b FROM hr.\"Zq Pay Roll\"";
     storage::get_asset_store().create_asset(pay_view);
+    catalog::ViewAsset quoted_view = view;
+    quoted_view.id = "id:warehouse::hr.v_quoted";
+    quoted_view.name = "v_quoted";
+    quoted_view.fqn = "warehouse::hr.v_quoted";
+    quoted_view.ddl = "CREATE VIEW hr.v_quoted AS select c from 'zq-payroll2'";
+    storage::get_asset_store().create_asset(quoted_view);
     wipe({"lineage_snapshot_fqns", "lineage_snapshots"});
     ids_["lineage_snapshot_id"] = storage::get_lineage_snapshot_store().create_snapshot(
         {.datasource_id = "ds-sales", .affected_fqns = {HIDDEN, READABLE}})["id"];
@@ -198,7 +208,7 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
        {"/api/analyze/analysis/analysis-hidden", "/api/analyze/analysis/analysis-bare",
         "/api/analyze/analysis/analysis-quoted", "/api/analyze/analysis/analysis-unicode",
         "/api/analyze/analysis/analysis-blank", "/api/analyze/analysis/analysis-hyphen",
-        "/api/analyze/analysis/analysis-view"}},
+        "/api/analyze/analysis/analysis-single-quoted", "/api/analyze/analysis/analysis-view"}},
       {"/api/dialects", {"/api/dialects"}},
       {"/api/projects", {"/api/projects?" + kuzu}},
       {"/api/projects/{project}/analyses", {"/api/projects/p/analyses?" + kuzu}},
@@ -223,6 +233,7 @@ TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
         "/api/v1/auth/assets/warehouse::sales.secret_orders",
         "/api/v1/auth/assets/warehouse::sales.secret_orders.amount",
         "/api/v1/auth/assets/warehouse::sales.v_margins", "/api/v1/auth/assets/warehouse::hr.v_pay",
+        "/api/v1/auth/assets/warehouse::hr.v_quoted",
         "/api/v1/auth/assets/warehouse::hr.Zq%20Pay%20Roll"}},
       {"/api/v1/datasources", {"/api/v1/datasources"}},
       {"/api/v1/datasources/{id}", {"/api/v1/datasources/ds-sales"}},
@@ -324,8 +335,8 @@ TEST_F(HiddenAssets, CountsAreOfWhatTheCallerMayReadAndItCannotFollowTheAsset) {
   const Json views = envelope(get_as_limited("/api/v1/auth/assets?asset_type=view"))["data"];
   EXPECT_EQ(views.size(), stats["totalViews"].get<std::size_t>());
   // The editor counts the odd-named tables with their columns and both views too.
-  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 12);
-  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalViews"], 2);
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 13);
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalViews"], 3);
 
   const httplib::Headers as_limited = auth(limited_);
   for (const std::string& fqn : {std::string(HIDDEN), std::string(HIDDEN) + ".amount"}) {
@@ -369,6 +380,41 @@ TEST_F(HiddenAssets, AHiddenAssetAnswersAsAMissingOne) {
   EXPECT_TRUE(storage::get_asset_store().get_asset(HIDDEN));
   // A view that reads the hidden table is hidden with it.
   EXPECT_EQ(answers("warehouse::sales.v_margins"), answers("warehouse::sales.v_never_made"));
+  EXPECT_EQ(answers("warehouse::hr.v_quoted"), answers("warehouse::hr.v_never_made"));
+
+  // A saved analysis that reads it is one that does not exist.
+  const auto analysis = [&](const std::string& id) {
+    const auto res = client().Get("/api/analyze/analysis/" + id, as_limited);
+    return std::to_string(res->status) + " " + res->body;
+  };
+  EXPECT_EQ(analysis("analysis-hidden"), analysis("analysis-never-made"));
+  EXPECT_EQ(analysis("analysis-single-quoted"), analysis("analysis-never-made"));
+
+  // Creating an asset tells whether its name is taken: a viewer is refused before the name is
+  // looked at.
+  const auto create = [&](const std::string& fqn) {
+    Json body = change;
+    body["fqn"] = fqn;
+    const auto res =
+        client().Post("/api/v1/auth/assets", as_limited, body.dump(), "application/json");
+    return std::to_string(res->status) + " " + res->body;
+  };
+  EXPECT_EQ(create(HIDDEN), create("warehouse::sales.never_made"));
+  EXPECT_EQ(create(HIDDEN).rfind("403 ", 0), 0u) << create(HIDDEN);
+  EXPECT_FALSE(storage::get_asset_store().get_asset("warehouse::sales.never_made"));
+
+  // A team it owns, given a hidden name, a name of nothing and a readable one, lists the last.
+  const auto team = storage::get_team_store().create_team(
+      {.name = "own-" + uuid4(), .description = "", .owner_id = LIMITED_ID});
+  const std::string team_path = "/api/v1/teams/" + (*team)["id"].get<std::string>() + "/assets";
+  const auto assigned =
+      client().Post(team_path, as_limited,
+                    Json{{"assetFqns", {HIDDEN, "warehouse::sales.never_made", READABLE}}}.dump(),
+                    "application/json");
+  EXPECT_EQ(envelope(assigned)["success"], true) << assigned->body;
+  EXPECT_EQ(envelope(client().Get(team_path, as_limited))["data"], Json::array({READABLE}));
+  // The owner of the assets reads every name assigned.
+  EXPECT_EQ(envelope(get(team_path))["data"].size(), 3u);
 }
 
 // The lineage of a hidden asset and a subscription to one answer, status and body, as for a
@@ -382,15 +428,18 @@ TEST_F(HiddenAssets, LineageAndSubscriptionOfAHiddenAssetAnswerAsForAMissingOne)
     return std::to_string(res->status) + " " + with_name_as_placeholder(res->body, name);
   };
   const std::vector<std::pair<std::string, std::string>> hidden_and_missing = {
-      {"sales.secret_orders", "sales.never_made"},
-      {"secret_orders", "never_made"},
-      {"sales.v_margins", "sales.v_never_made"},
-      {"hr.Zqgehälter", "hr.Zqnever"},
-      {"hr.zq-payroll2", "hr.zq-never2"}};
+      {"sales.secret_orders", "sales.never_made"}, {"secret_orders", "never_made"},
+      {"sales.v_margins", "sales.v_never_made"},   {"hr.Zqgehälter", "hr.Zqnever"},
+      {"hr.zq-payroll2", "hr.zq-never2"},          {"hr.v_quoted", "hr.v_never_quoted"}};
   for (const auto& [hidden, missing] : hidden_and_missing) {
-    for (const char* route : {"/api/v1/lineage/{}", "/api/v1/lineage/{}?asset_type=table",
-                              "/api/v1/lineage/{}?asset_type=view&direction=downstream",
-                              "/api/v1/lineage/{}.amount?asset_type=column&depth=3"}) {
+    for (const char* route :
+         {"/api/v1/lineage/{}", "/api/v1/lineage/{}?asset_type=table",
+          "/api/v1/lineage/{}?asset_type=view&direction=downstream",
+          "/api/v1/lineage/{}.amount?asset_type=column&depth=3",
+          "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=table&table={}",
+          "/api/v1/lineage/"
+          "manifest?datasource_id=ds-sales&asset_type=column&table={}&column=amount",
+          "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=view&table={}&depth=2"}) {
       EXPECT_EQ(answer(route, hidden), answer(route, missing)) << route << " " << hidden;
     }
   }

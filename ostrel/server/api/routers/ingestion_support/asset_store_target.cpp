@@ -5,6 +5,7 @@
 
 #include "ostrel/ingestion/core/sinks/asset_target.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support {
 namespace {
@@ -28,7 +29,9 @@ class AssetStoreTarget : public ingestion::core::AssetTarget {
   std::int64_t resync_assets_under_prefix(const std::string& prefix,
                                           const std::vector<catalog::DataAsset*>& assets,
                                           const UpsertFailure& on_failure) override {
-    return storage::get_asset_store().resync_assets_under_prefix(prefix, assets, on_failure);
+    // What people registered under the source's name stays, though no harvest has it.
+    return storage::get_asset_store().resync_assets_under_prefix(
+        prefix, assets, on_failure, storage::get_user_store().created_asset_ids());
   }
 };
 

@@ -1,6 +1,8 @@
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/lineage/routes.hpp"
@@ -22,9 +24,53 @@ struct AssetQuery {
   std::optional<std::string> project;
 };
 
-std::string last_segment(const std::string& dotted) {
+std::string last_segment(std::string_view dotted) {
   const auto dot = dotted.rfind('.');
-  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+  return std::string(dot == std::string_view::npos ? dotted : dotted.substr(dot + 1));
+}
+
+// A catalogue name "source::local" read as every reader of names reads it: the data-source
+// prefix ends at the first "::", and the dots of the rest separate the layers.
+struct CatalogName {
+  std::optional<std::string> source{};
+  std::string_view local{};
+};
+
+CatalogName read_name(std::string_view fqn) {
+  const auto marker = fqn.find("::");
+  if (marker == std::string_view::npos) return {.local = fqn};
+  return {.source = std::string(fqn.substr(0, marker)), .local = fqn.substr(marker + 2)};
+}
+
+// Without an asset type, a name the catalogue holds is taken as the kind of asset it is.
+std::string strategy_of(const AssetQuery& q, const CatalogAssetType& catalog_asset_type) {
+  std::string kind = normalised_asset_type(q.asset_type);
+  if (!kind.empty() || !catalog_asset_type) return kind;
+  const std::optional<catalog::AssetType> type = catalog_asset_type(q.fqn);
+  if (!type) return kind;
+  switch (*type) {
+    case catalog::AssetType::DATABASE:
+      return "database";
+    case catalog::AssetType::SCHEMA:
+      return "schema";
+    case catalog::AssetType::TABLE:
+    case catalog::AssetType::VIEW:
+    case catalog::AssetType::MATERIALIZED_VIEW:
+      return "table";
+    case catalog::AssetType::COLUMN:
+      return "column";
+    default:
+      return kind;
+  }
+}
+
+// The data source and schema of a schema asset: "source::db.schema", or "source.schema".
+std::pair<std::string, std::string> schema_place(std::string_view fqn) {
+  const CatalogName name = read_name(fqn);
+  if (name.source) return {*name.source, last_segment(name.local)};
+  const auto dot = fqn.find('.');
+  if (dot == std::string_view::npos) return {std::string(fqn), ""};
+  return {std::string(fqn.substr(0, dot)), std::string(fqn.substr(dot + 1))};
 }
 
 Json no_datasource(const AssetQuery& q, std::string message) {
@@ -51,11 +97,13 @@ std::string text_member(const Json& mapping, const char* key) {
   return mapping.at(key).get<std::string>();
 }
 
-// Nodes whose FQN has the schema as one of its name parts, and the edges between two of them.
+// Nodes whose FQN has the schema as one of its name parts or that were saved in it, and the
+// edges between two of them.
 void keep_schema(std::string_view schema, std::vector<Json>& nodes, std::vector<Json>& edges) {
   const std::string needle = std::string(schema) + ".";
   std::erase_if(nodes, [&](const Json& node) {
-    return !starts_a_name_part(text_member(node, "fqn"), needle);
+    return !starts_a_name_part(text_member(node, "fqn"), needle) &&
+           text_member(node, "schema_name") != schema;
   });
   std::unordered_set<std::string> kept;
   for (const Json& node : nodes) kept.insert(text_member(node, "id"));
@@ -67,7 +115,8 @@ void keep_schema(std::string_view schema, std::vector<Json>& nodes, std::vector<
 
 Json dump_datasource(storage::KuzuBackend& backend, const AssetQuery& q,
                      const DataSourceList& sources) {
-  const std::string datasource = resolve_datasource_id(q.fqn, sources);
+  const CatalogName name = read_name(q.fqn);
+  const std::string datasource = resolve_datasource_id(name.source.value_or(q.fqn), sources);
   if (datasource.empty()) {
     backend.close();
     return no_datasource(q, "No datasource found for database '" + q.fqn + "'");
@@ -81,9 +130,7 @@ Json dump_datasource(storage::KuzuBackend& backend, const AssetQuery& q,
 
 Json dump_schema(storage::KuzuBackend& backend, const AssetQuery& q,
                  const DataSourceList& sources) {
-  const auto dot = q.fqn.find('.');
-  const std::string source_name = q.fqn.substr(0, dot);
-  const std::string schema = dot == std::string::npos ? std::string() : q.fqn.substr(dot + 1);
+  const auto [source_name, schema] = schema_place(q.fqn);
   const std::string datasource = resolve_datasource_id(source_name, sources);
   if (datasource.empty()) {
     backend.close();
@@ -106,23 +153,25 @@ Json traverse_from(storage::KuzuBackend& backend, const AssetQuery& q,
                           std::move(edges));
 }
 
-Json lookup(const AssetQuery& q, const DataSourceList& sources) {
+Json lookup(const AssetQuery& q, const LineageRouteDependencies& dependencies) {
+  const std::string kind = strategy_of(q, dependencies.catalog_asset_type);
   std::unique_ptr<storage::KuzuBackend> backend = get_backend();
-  const std::string kind = normalised_asset_type(q.asset_type);
-  if (kind == "database") return dump_datasource(*backend, q, sources);
-  if (kind == "schema") return dump_schema(*backend, q, sources);
+  if (kind == "database") return dump_datasource(*backend, q, dependencies.list_datasources);
+  if (kind == "schema") return dump_schema(*backend, q, dependencies.list_datasources);
+  // Saved analyses name tables and columns as SQL does: by the last parts of the local name.
+  const std::string_view local = read_name(q.fqn).local;
   if (kind == "column") {
-    const auto dot = q.fqn.rfind('.');
-    if (dot == std::string::npos) {
+    const auto dot = local.rfind('.');
+    if (dot == std::string_view::npos) {
       backend->close();
       return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
     }
-    const std::string column = q.fqn.substr(dot + 1);
-    const std::string table = last_segment(q.fqn.substr(0, dot));
+    const std::string column(local.substr(dot + 1));
+    const std::string table = last_segment(local.substr(0, dot));
     return traverse_from(*backend, q, collect_column_fqns(*backend, table, column));
   }
   // Tables, views, materialised views and any other name.
-  return traverse_from(*backend, q, collect_prefix_fqns(*backend, last_segment(q.fqn)));
+  return traverse_from(*backend, q, collect_prefix_fqns(*backend, last_segment(local)));
 }
 
 AssetQuery read_query(const httplib::Request& req) {
@@ -147,7 +196,7 @@ Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList
   }
   if (kind == "schema") {
     // A missing schema of a source the caller may read has no nodes; a hidden source is missing.
-    const std::string source_name = q.fqn.substr(0, q.fqn.find('.'));
+    const std::string source_name = schema_place(q.fqn).first;
     const auth::AssetReadRule rule(storage::get_asset_store(),
                                    server::auth::core::get_current_active_user(req));
     if (resolve_datasource_id(source_name, sources).empty() || rule.names_hidden(source_name)) {
@@ -157,10 +206,10 @@ Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList
   return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
 }
 
-Json get_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+Json get_asset_lineage(const httplib::Request& req, const LineageRouteDependencies& dependencies) {
   const AssetQuery q = read_query(req);
   try {
-    return lookup(q, sources);
+    return lookup(q, dependencies);
   } catch (const StoreHeldElsewhere&) {
     throw;
   } catch (const std::exception& error) {

@@ -147,6 +147,33 @@ TEST_F(LineageRoutes, DataSourcesByNameTakeTheNewestAndSchemasWholeParts) {
   EXPECT_EQ(index["message"], "Unknown asset_type: index");
 }
 
+// A catalogue name's data-source part ends at its first "::", dots and all: the source is found by
+// the name its assets carry or, for a catalogue harvested before, by its database as given.
+TEST_F(LineageRoutes, CatalogueNamesAreReadAfterTheirDataSourcePrefix) {
+  const std::string path = "/srv/data/uploaded_databases/shop_1a2b3c4d.db";
+  datasources_ = {{.id = "shop-id", .database = path, .asset_prefix = "shop.db"}};
+  save(chain("a1", {"orders.id", "__v_src__.id", "v.id"}), "shop-id");
+  save(chain("a2", {"other.k", "sales.x.k"}), "elsewhere");
+  const std::set<std::string> of_shop = {"orders.id", "__v_src__.id", "v.id"};
+  struct Case {
+    std::string fqn, asset_type;
+    std::set<std::string> nodes;
+  };
+  const std::vector<Case> cases = {
+      {"shop.db::main", "database", of_shop}, {path + "::main", "database", of_shop},
+      {"shop.db::main", "schema", {}},        {"shop.db::orders", "table", of_shop},
+      {"shop.db::main.v", "view", of_shop},   {"shop.db::main.v.id", "column", of_shop},
+      {"shop.db::v.id", "column", of_shop},   {"sales.db::k", "column", {}},
+  };
+  for (const Case& c : cases) {
+    const Json reply = body(get("/api/v1/lineage/" + c.fqn + "?asset_type=" + c.asset_type, true));
+    EXPECT_EQ(reply["message"], "Success") << c.fqn << " " << c.asset_type;
+    EXPECT_EQ(fqns(reply), c.nodes) << c.fqn << " " << c.asset_type;
+  }
+  const Json unknown = body(get("/api/v1/lineage/nosuch.db::main?asset_type=schema", true));
+  EXPECT_EQ(unknown["message"], "No datasource found for 'nosuch.db'");
+}
+
 TEST(ResolveDatasourceId, UuidsPassAndNamesAreLookedUpAmongAll) {
   std::vector<lineage::DataSourceRecord> many;
   for (int i = 0; i < 150; ++i)

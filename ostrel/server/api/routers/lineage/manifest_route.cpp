@@ -1,10 +1,12 @@
 #include <exception>
 #include <optional>
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 #include "ostrel/server/api/routers/lineage/traversal.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/store_held_elsewhere.hpp"
 
@@ -53,34 +55,51 @@ std::vector<Json> node_mappings(const std::vector<ostrel::lineage::LineageNode>&
   return out;
 }
 
-Json gather(const ManifestQuery& q, const DataSourceList& sources) {
-  std::unique_ptr<storage::KuzuBackend> backend = get_backend();
-  const std::string datasource = resolve_datasource_id(q.datasource_id, sources);
-  const std::string kind = normalised_asset_type(q.asset_type);
+// What the reply is of: what the graph holds, or an asked asset or source that nothing has (the
+// store left unread).
+enum class Asked { present, missing_asset, missing_source };
+
+Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) {
+  const bool as_missing = asked != Asked::present;
+  std::unique_ptr<storage::KuzuBackend> backend;
+  const auto open = [&]() -> storage::KuzuBackend& {
+    if (!backend) backend = get_backend();
+    return *backend;
+  };
+  const auto close = [&] {
+    if (backend) backend->close();
+  };
   auto empty = [&](std::string message) {
-    backend->close();
+    close();
     return empty_response(q.datasource_id, q.asset_type, std::move(message));
   };
   auto traverse = [&](std::vector<std::string> starts) {
-    auto [nodes, edges] = traverse_and_collect(*backend, starts, q.direction, q.depth, q.project);
-    backend->close();
+    if (as_missing) return _manifest_response(q, {}, {});
+    auto [nodes, edges] = traverse_and_collect(open(), starts, q.direction, q.depth, q.project);
+    close();
     return _manifest_response(q, std::move(nodes), std::move(edges));
   };
+  const std::string kind = normalised_asset_type(q.asset_type);
   if (kind == "database" || kind == "schema") {
+    const std::string datasource = asked == Asked::missing_source
+                                       ? std::string()
+                                       : resolve_datasource_id(q.datasource_id, sources);
     if (datasource.empty()) return empty("No datasource for '" + q.datasource_id + "'");
     std::optional<std::string_view> schema;
     if (kind == "schema") {
       if (!given(q.schema)) return empty("schema parameter is required");
       schema = *q.schema;
     }
-    auto nodes = node_mappings(backend->get_nodes_by_datasource(datasource, schema));
-    auto edges = backend->get_edges_by_datasource(datasource, schema);
-    backend->close();
+    if (as_missing) return _manifest_response(q, {}, {});
+    auto nodes = node_mappings(open().get_nodes_by_datasource(datasource, schema));
+    auto edges = open().get_edges_by_datasource(datasource, schema);
+    close();
     return _manifest_response(q, std::move(nodes), std::move(edges));
   }
   if (kind == "table" || kind == "view" || kind == "materialized_view") {
     if (!given(q.table)) return empty("table parameter is required");
-    std::vector<std::string> starts = collect_prefix_fqns(*backend, *q.table);
+    if (as_missing) return traverse({});
+    std::vector<std::string> starts = collect_prefix_fqns(open(), *q.table);
     if (starts.empty()) starts = {given(q.schema) ? *q.schema + "." + *q.table : *q.table};
     return traverse(std::move(starts));
   }
@@ -88,7 +107,8 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources) {
     if (!given(q.table) || !given(q.column)) {
       return empty("table and column parameters are required");
     }
-    std::vector<std::string> starts = collect_column_fqns(*backend, *q.table, *q.column);
+    if (as_missing) return traverse({});
+    std::vector<std::string> starts = collect_column_fqns(open(), *q.table, *q.column);
     if (starts.empty()) {
       const std::string column = *q.table + "." + *q.column;
       starts = {given(q.schema) ? *q.schema + "." + column : column};
@@ -98,9 +118,7 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources) {
   return empty("Unknown asset_type: " + q.asset_type);
 }
 
-}  // namespace
-
-Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
+ManifestQuery read_query(const httplib::Request& req) {
   QueryReader query(req);
   ManifestQuery q{.datasource_id = query.required_text("datasource_id"),
                   .asset_type = query.required_text("asset_type"),
@@ -112,8 +130,15 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
                   .project = query.text("project")};
   query.finish();
   require_direction(q.direction);
+  return q;
+}
+
+}  // namespace
+
+Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
+  const ManifestQuery q = read_query(req);
   try {
-    return gather(q, sources);
+    return gather(q, sources, Asked::present);
   } catch (const StoreHeldElsewhere&) {
     throw;
   } catch (const std::exception& error) {
@@ -121,6 +146,17 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
         ->error("Lineage query failed: {}", error.what());
     return failure_response(without_paths(error.what()));
   }
+}
+
+Json get_missing_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
+  const ManifestQuery q = read_query(req);
+  const std::string kind = normalised_asset_type(q.asset_type);
+  // A database asked about is its source; a schema of a hidden source is of a missing one.
+  const auth::AssetReadRule rule(storage::get_asset_store(),
+                                 server::auth::core::get_current_active_user(req));
+  const bool source_hidden =
+      kind == "database" || (kind == "schema" && rule.names_hidden(q.datasource_id));
+  return gather(q, sources, source_hidden ? Asked::missing_source : Asked::missing_asset);
 }
 
 }  // namespace ostrel::server::api::routers::lineage

@@ -32,9 +32,12 @@ routing::Router router(LineageRouteDependencies dependencies) {
   out.get("/manifest", route([](const httplib::Request& req, const auto& deps) {
             return get_lineage_manifest(req, deps.list_datasources);
           }),
-          {.name = "get_lineage_manifest"});
+          {.name = "get_lineage_manifest",
+           .answer_as_missing = route([](const httplib::Request& req, const auto& deps) {
+             return get_missing_lineage_manifest(req, deps.list_datasources);
+           })});
   out.get("/{fqn:path}", route([](const httplib::Request& req, const auto& deps) {
-            return get_asset_lineage(req, deps.list_datasources);
+            return get_asset_lineage(req, deps);
           }),
           {.name = "get_asset_lineage",
            .answer_as_missing = route([](const httplib::Request& req, const auto& deps) {

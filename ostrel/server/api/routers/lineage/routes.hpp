@@ -21,7 +21,10 @@ std::string normalised_asset_type(std::string_view asset_type);
 Json list_lineage_snapshots(const httplib::Request& req);
 Json get_lineage_snapshot(const httplib::Request& req);
 Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sources);
-Json get_asset_lineage(const httplib::Request& req, const DataSourceList& sources);
+// What get_lineage_manifest answers when the asset it names is in neither the graph nor the
+// sources.
+Json get_missing_lineage_manifest(const httplib::Request& req, const DataSourceList& sources);
+Json get_asset_lineage(const httplib::Request& req, const LineageRouteDependencies& dependencies);
 // What get_asset_lineage answers for a name that nothing in the graph or the sources has.
 Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList& sources);
 

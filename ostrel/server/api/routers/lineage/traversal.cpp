@@ -96,7 +96,7 @@ std::string resolve_datasource_id(std::string_view name_or_uuid, const DataSourc
     return std::string(name_or_uuid);
   }
   for (const DataSourceRecord& source : sources()) {
-    if (source.database == name_or_uuid) return source.id;
+    if (source.database == name_or_uuid || source.asset_prefix == name_or_uuid) return source.id;
   }
   return {};
 }

@@ -33,7 +33,7 @@ std::vector<std::string> collect_column_fqns(storage::KuzuBackend& backend, std:
                                              std::string_view column);
 
 // A well-formed UUID with hyphens as it is; otherwise the id of the newest data source whose
-// database is exactly the text; empty when none is.
+// database or asset prefix is exactly the text; empty when none is.
 std::string resolve_datasource_id(std::string_view name_or_uuid, const DataSourceList& sources);
 
 // Node mappings (first of each FQN) and edge mappings (first of each source, target and type)

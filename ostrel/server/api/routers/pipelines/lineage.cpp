@@ -1,16 +1,20 @@
 // The lineage of harvested views: each view of this data source's catalog is resolved on its own
 // and saved as one analysis of the data source's project.
 #include <cctype>
+#include <filesystem>
+#include <memory>
 
 #include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
+#include "ostrel/server/source_access/asset_prefix.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/lineage_snapshot_store.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
@@ -111,16 +115,16 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
       has_source ? pipeline["dataSourceId"].get<std::string>() : std::string();
   const std::string project_id = has_source ? datasource_id : "default";
   // Only this data source's views: another source's views belong to its own runs.
-  std::string prefix;
+  std::vector<std::string> prefixes;
   if (has_source) {
     if (auto record = storage::get_datasource_store().get_datasource(datasource_id)) {
-      prefix = record->database + "::";
+      prefixes = source_access::stored_fqn_prefixes(*record);
     }
   }
 
   std::vector<std::pair<std::string, std::string>> sql_sources;
   for (const storage::AssetPtr& asset : assets.list_assets({.limit = 10000})) {
-    if (!prefix.empty() && !asset->fqn.starts_with(prefix)) continue;
+    if (!prefixes.empty() && !source_access::starts_with_any(asset->fqn, prefixes)) continue;
     std::string sql = sql_of(*asset);
     if (!sql.empty()) sql_sources.emplace_back(asset->fqn, std::move(sql));
   }
@@ -132,9 +136,13 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
   std::int64_t total_nodes = 0;
   std::int64_t total_edges = 0;
   // A run's analyses land together or not at all: what it saved goes again when it cannot end.
+  // Each is recorded before it is saved, so that what a killed run left goes at the next start.
+  storage::PipelineStore& runs = storage::get_pipeline_store();
   std::vector<std::string> saved;
   struct Undo {
     GraphStore& graphs;
+    storage::PipelineStore& runs;
+    const std::string& run_id;
     std::vector<std::string>& saved;
     bool done = false;
     ~Undo() {
@@ -142,12 +150,13 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
       for (const std::string& id : saved) {
         try {
           graphs.backend.remove_analysis(id);
+          runs.forget_run_analysis(run_id, id);
         } catch (const std::exception&) {
-          // What cannot be taken out now is an analysis of a failed run, as before.
+          // Still recorded: the next start takes it out.
         }
       }
     }
-  } undo{graphs, saved};
+  } undo{graphs, runs, run_id, saved};
   for (const auto& [fqn, sql] : sql_sources) {
     // A server that is stopping ends the run between two views, as if it had been killed.
     if (ingestion_support::background_stop_requested()) throw RunStopped();
@@ -167,8 +176,9 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
       continue;
     }
     // A view that cannot be read is the view's fault; a store that cannot save is the run's.
-    graphs.backend.save_graph(graph, project_id, datasource_id);
+    runs.record_run_analysis(run_id, graph.id);
     saved.push_back(graph.id);
+    graphs.backend.save_graph(graph, project_id, datasource_id);
     total_nodes += static_cast<std::int64_t>(graph.nodes.size());
     total_edges += static_cast<std::int64_t>(graph.edges.size());
   }
@@ -195,6 +205,28 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
   snapshots.create_snapshot(fields);
   log->info("Lineage snapshot created for run {}: {} nodes, {} edges from {} views", run_id,
             total_nodes, total_edges, sql_sources.size());
+}
+
+void remove_analyses_of_unfinished_runs() {
+  storage::PipelineStore& runs = storage::get_pipeline_store();
+  const std::vector<storage::PipelineStore::RunAnalysis> left = runs.analyses_of_unfinished_runs();
+  if (left.empty()) return;
+  auto log = logging_config::logger(LOGGER_NAME);
+  const std::filesystem::path path = runtime::data_file("ostrel_kuzu.db");
+  try {
+    // No graph store: nothing of them was saved.
+    std::unique_ptr<storage::KuzuBackend> graphs;
+    if (std::filesystem::exists(path))
+      graphs = std::make_unique<storage::KuzuBackend>(path.string());
+    for (const auto& analysis : left) {
+      if (graphs) graphs->remove_analysis(analysis.analysis_id);
+      runs.forget_run_analysis(analysis.run_id, analysis.analysis_id);
+    }
+    if (graphs) graphs->close();
+    log->info("Removed {} analyses of pipeline runs that never finished", left.size());
+  } catch (const std::exception& error) {
+    log->warn("Analyses of unfinished pipeline runs are left for the next start: {}", error.what());
+  }
 }
 
 }  // namespace ostrel::server::api::routers::pipelines

@@ -42,6 +42,11 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
                               const std::string& user_id, catalog::DataSourceType dialect_type,
                               const std::optional<std::string>& metadata_snapshot_id);
 
+// Takes out of the graph store what runs that never finished saved there (a server killed during
+// a run leaves them): the server's start does it before any run, stale runs failed first. A graph
+// store another process holds is left for the next start.
+void remove_analyses_of_unfinished_runs();
+
 std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
 
 // The view's own statement when it already is a CREATE ... VIEW, else CREATE VIEW around it.

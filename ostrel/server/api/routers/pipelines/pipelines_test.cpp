@@ -7,10 +7,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/lineage_sources.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
 #include "ostrel/server/api/routers/lineage/lineage.hpp"
 #include "ostrel/server/api/routers/projects.hpp"
@@ -39,7 +41,8 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
     lineage::LineageRouteDependencies lineage_deps{
         .current_user =
             [](const httplib::Request& req) { auth::core::get_current_active_user(req); },
-        .list_datasources = [] { return std::vector<lineage::DataSourceRecord>{}; }};
+        .list_datasources = ingestion_support::registered_datasources(),
+        .catalog_asset_type = ingestion_support::catalogued_asset_type()};
     return {datasources::router({.run_workflow = runner}),
             pipelines::router({.run_workflow = runner}), snapshots::router(),
             lineage::router(lineage_deps), projects::router()};
@@ -91,7 +94,11 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TABLE orders (id INTEGER, amount REAL);"
-                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;",
+                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;"
+                         // A view over a table dropped since: it no longer reads.
+                         "CREATE TABLE gone (x INTEGER);"
+                         "CREATE VIEW broken AS SELECT x FROM gone;"
+                         "DROP TABLE gone;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -108,7 +115,13 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   EXPECT_EQ(tested["message"], "SQLite connection successful");
   Json synced = body(call("POST", "/api/v1/datasources/" + source + "/sync", editor_));
   EXPECT_EQ(synced["success"], true) << synced;
-  ASSERT_TRUE(storage::get_asset_store().get_asset(path + "::main.v"));
+  // The catalog names the assets by the file as it was uploaded, never by the server's folders.
+  ASSERT_TRUE(storage::get_asset_store().get_asset("shop.db::main.v"));
+  EXPECT_TRUE(storage::get_asset_store().get_asset("shop.db::main.orders"));
+  EXPECT_FALSE(storage::get_asset_store().get_asset("shop.db::main.broken"));
+  for (const storage::AssetPtr& asset : storage::get_asset_store().list_assets({.limit = -1})) {
+    EXPECT_FALSE(asset->fqn.starts_with(path)) << asset->fqn;
+  }
 
   const std::string pipeline = create_pipeline(source);
   const Json run = run_to_end(pipeline);
@@ -139,6 +152,26 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   graphs.close();
   const Json lineage_snapshot = storage::get_lineage_snapshot_store().list_snapshots({}).at(0);
   EXPECT_EQ(lineage_snapshot["metadataSnapshotId"], run["snapshotId"]);
+
+  // Each catalogued name, as listed and without an asset type, leads to the view's lineage.
+  const auto lineage_of = [&](const std::string& fqn) {
+    const Json reply = body(call("GET", "/api/v1/lineage/" + fqn, viewer_));
+    EXPECT_EQ(reply["success"], true) << fqn << ": " << reply;
+    std::set<std::string> found;
+    for (const Json& node : reply["data"]["nodes"]) found.insert(node["fqn"].get<std::string>());
+    return found;
+  };
+  for (const std::string fqn : {"shop.db::main.v.a2", "shop.db::main.orders.amount"}) {
+    const std::set<std::string> nodes = lineage_of(fqn);
+    EXPECT_TRUE(nodes.contains("orders.amount") && nodes.contains("v.a2"))
+        << fqn << ": " << ::testing::PrintToString(nodes);
+    EXPECT_FALSE(nodes.contains("orders.id")) << fqn;
+  }
+  for (const std::string fqn : {"shop.db::main.v", "shop.db::main.orders", "shop.db::main"}) {
+    const std::set<std::string> nodes = lineage_of(fqn);
+    EXPECT_TRUE(nodes.contains("orders.id") && nodes.contains("v.a2"))
+        << fqn << ": " << ::testing::PrintToString(nodes);
+  }
 }
 
 TEST_F(PipelineRoutes, EveryFailureEndsTheRunAndThePipeline) {

@@ -3,6 +3,7 @@
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/harvest_prefix.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/source_access/source_address.hpp"
@@ -89,7 +90,7 @@ class PipelineRun {
       Json sink = Json::object();
       sink["db_path"] = runtime::data_file("ostrel.db").string();
       sink["clear_before_sync"] = true;
-      sink["datasource_prefix"] = record.database;
+      sink["datasource_prefix"] = ingestion_support::harvest_prefix(record);
       config.sinks.push_back({.type = "asset_store", .config = std::move(sink)});
       result = run_workflow_(config);
       if (!result->success) {
@@ -97,6 +98,9 @@ class PipelineRun {
         for (const std::string& error : result->errors)
           errors += (errors.empty() ? "" : "; ") + error;
         throw std::runtime_error(errors.empty() ? "the harvest reported failure" : errors);
+      }
+      for (const std::string& warning : result->warnings) {
+        log_->warn("Pipeline run {}: {}", run_id_, warning);
       }
     } catch (const std::exception& error) {
       log_->error("Pipeline run {} failed: {}", run_id_, error.what());

@@ -7,6 +7,7 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/per_user_quota.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/source_access/asset_prefix.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/snapshot_store/snapshot_store.hpp"
@@ -69,15 +70,15 @@ void create_snapshot(const httplib::Request& req, httplib::Response& res) {
   query.finish();
   origin.created_by = user.id;
   // A snapshot of a source reads that source's assets, and only those the caller may read.
-  std::optional<std::string> prefix;
+  std::optional<std::vector<std::string>> prefixes;
   if (origin.datasource_id) {
     const auto source = storage::get_datasource_store().get_datasource(*origin.datasource_id);
     if (!source) return send_failure(res, 404, "Data source not found");
-    prefix = source->database + "::";
+    prefixes = source_access::stored_fqn_prefixes(*source);
   }
   const auth::AssetReadRule read_rule(storage::get_asset_store(), user);
   const auto in_view = [&](const std::string& fqn) {
-    return (!prefix || fqn.starts_with(*prefix)) && read_rule.may_read(fqn);
+    return (!prefixes || source_access::starts_with_any(fqn, *prefixes)) && read_rule.may_read(fqn);
   };
   std::vector<Json> assets = ingestion_support::catalog_summaries(
       [&](const catalog::DataAsset& asset) { return in_view(asset.fqn); });

@@ -1,5 +1,6 @@
 // Team members and team assets. A team always keeps an owner: no role change, re-adding or
 // removal takes the last one away.
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/teams/handlers.hpp"
@@ -129,11 +130,18 @@ void remove_member(const httplib::Request& req, httplib::Response& res) {
 }
 
 void list_team_assets(const httplib::Request& req, httplib::Response& res) {
-  auth_core::get_current_active_user(req);
+  const auto caller = auth_core::get_current_active_user(req);
   const std::string team_id = req.matches[1].str();
   storage::TeamStore& store = storage::get_team_store();
   if (!store.get_team(team_id)) return send_refusal(res, 404, "Team not found");
-  send_success(res, "Success", std::optional(store.list_team_assets(team_id)));
+  std::vector<std::string> fqns = store.list_team_assets(team_id);
+  // Names of assets hidden from the caller leave the list on the way out; names of no asset go
+  // with them, or the caller would tell the two apart.
+  const storage::AssetStore& assets = storage::get_asset_store();
+  if (!auth::AssetReadRule(assets, caller).hides_nothing()) {
+    std::erase_if(fqns, [&](const std::string& fqn) { return !assets.get_asset(fqn); });
+  }
+  send_success(res, "Success", std::optional(std::move(fqns)));
 }
 
 namespace {

@@ -78,7 +78,10 @@ StyleParseResult PlsqlParser::parse(std::string_view sql, std::string_view diale
 }
 
 bool PlsqlParser::can_handle(std::string_view sql) const {
-  static const Regex probe(R"(\b(?:IS|AS)\s+(?:DECLARE\b|\w+\s+\w+\s*[;:=]|\bBEGIN\b))",
+  // A unit's IS or AS opens its declarations (a cursor, a member, a variable of a sized or
+  // anchored type) or its body.
+  static const Regex probe(R"(\b(?:IS|AS)\s+(?:DECLARE\b|CURSOR\b|PROCEDURE\b|FUNCTION\b|PRAGMA\b|)"
+                           R"(\w+\s+[\w.%]+(?:\s*\([^)]*\))?\s*[;:=]|\bBEGIN\b))",
                            RE_IGNORECASE);
   return probe.search(sql).has_value();
 }

@@ -94,6 +94,12 @@ TEST(PlsqlStyle, ContentProbe) {
       {"SELECT a AS b FROM t", false},
       {"SELECT a FROM t", false},
       {"THIS ISBEGIN", false},
+      {"CREATE PROCEDURE p(a IN NUMBER) IS\n  CURSOR c IS SELECT a FROM t;", true},
+      {"CREATE PACKAGE BODY k AS\n  PROCEDURE p IS", true},
+      {"CREATE PROCEDURE p IS\n  v_name emp.name%TYPE;", true},
+      {"CREATE PROCEDURE p IS\n  v_name VARCHAR2(30);", true},
+      {"CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql", false},
+      {"DO $$ BEGIN NULL; END $$", false},
   };
   for (const auto& [sql, handled] : cases) EXPECT_EQ(parser.can_handle(sql), handled) << sql;
 }

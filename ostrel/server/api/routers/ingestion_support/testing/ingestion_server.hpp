@@ -78,7 +78,7 @@ class IngestionServer : public ::testing::Test {
     storage::get_user_store().create_user(id, "u" + id.substr(0, 12),
                                           "u" + id.substr(0, 8) + "@example.com",
                                           "$2b$12$notarealhashbutstoredonly", role);
-    return {.id = id, .token = "Bearer " + auth::core::create_access_token({{"sub", id}})};
+    return {.id = id, .token = "Bearer " + server::auth::core::create_access_token({{"sub", id}})};
   }
 
   httplib::Client client() const {
@@ -105,11 +105,11 @@ class IngestionServer : public ::testing::Test {
   // Every route refuses a missing, forged or expired token and a disabled account.
   void expect_refusals(const std::string& method, const std::string& path) const {
     const Account expired{.token =
-                              "Bearer " + auth::core::create_access_token(
+                              "Bearer " + server::auth::core::create_access_token(
                                               {{"sub", admin_.id}}, std::chrono::seconds(-60))};
-    const Account forged{
-        .token = "Bearer " + auth::core::create_access_token({{"sub", admin_.id}}, std::nullopt,
-                                                             "another-secret-key-of-some-length")};
+    const Account forged{.token = "Bearer " + server::auth::core::create_access_token(
+                                                  {{"sub", admin_.id}}, std::nullopt,
+                                                  "another-secret-key-of-some-length")};
     const Account missing{.token = ""};
     for (const Account* who : {&expired, &forged, &missing}) {
       auto res = call(method, path, *who, Json::object());
