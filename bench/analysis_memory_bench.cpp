@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/in_process_server.hpp"
 #include "bench/mixed_script.hpp"
 #include "bench/peak_memory.hpp"
 #include "ostrel/server/api/main/app.hpp"
@@ -104,37 +105,16 @@ int post_at_once(int port, const std::string& body, std::size_t clients) {
   return answered;
 }
 
-// An in-process server on the loopback while it lives.
-struct BenchServer {
-  ostrel::test_support::TempDir data;
-  ostrel::test_support::ScopedEnv data_env{"OSTREL_DATA_DIR", data.path().c_str()};
-  ostrel::test_support::ScopedEnv secret{"OSTREL_SECRET_KEY", "bench-secret"};
-  std::unique_ptr<ostrel::server::api::main::App> app =
-      ostrel::server::api::main::build_app({.setup_logging = false});
-  routing::ApiHttpServer http;
-  int port = 0;
-  std::thread listener;
-
-  BenchServer() {
-    ostrel::server::api::main::attach(*app, http);
-    port = http.bind_any("127.0.0.1");
-    listener = std::thread([this] { http.listen_after_bind(); });
-    while (!http.is_running()) std::this_thread::yield();
-  }
-  ~BenchServer() {
-    http.stop();
-    listener.join();
-  }
-};
-
 // 40 analyses of 302 KB under a budget of 300 MB, in a child process whose budget is set before
 // its first use.
 void budgeted_at_once() {
+  // What is printed so far is printed once, not again by the child.
+  std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
     setenv(analyze::ANALYSIS_BUDGET_VARIABLE, "300000000", 1);
     const std::string body = mixed_body(302'000);
-    BenchServer server;
+    ostrel::bench::InProcessServer server;
     const long idle = status_kb("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";
     const int answered = post_at_once(server.port, body, 40);
@@ -170,7 +150,7 @@ int main() {
 
   budgeted_at_once();
 
-  BenchServer server;
+  ostrel::bench::InProcessServer server;
   const long idle_mb = ostrel::bench::peak_rss_mb();
   const int answered = post_at_once(server.port, largest, 8);
   std::printf(

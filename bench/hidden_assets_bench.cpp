@@ -10,13 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "ostrel/server/api/main/app.hpp"
-#include "ostrel/server/api/main/serve.hpp"
-#include "ostrel/server/api/routing/http_limits.hpp"
+#include "bench/in_process_server.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
-#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace {
 
@@ -68,22 +65,13 @@ double mean_ms(const std::vector<double>& values) {
 }  // namespace
 
 int main() {
-  ostrel::test_support::TempDir data;
-  ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
-  ostrel::test_support::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
+  const ostrel::bench::InProcessServer server;
   storage::get_user_store().create_user(VIEWER_ID, "viewer", "viewer@example.com", "x",
                                         catalog::Role::VIEWER);
   fill_catalogue();
   const httplib::Headers viewer = {
       {"Authorization",
        "Bearer " + ostrel::server::auth::core::create_access_token({{"sub", VIEWER_ID}})}};
-
-  auto app = ostrel::server::api::main::build_app({.setup_logging = false});
-  ostrel::server::api::routing::ApiHttpServer http;
-  ostrel::server::api::main::attach(*app, http);
-  const int port = http.bind_any("127.0.0.1");
-  std::thread listener([&] { http.listen_after_bind(); });
-  while (!http.is_running()) std::this_thread::yield();
 
   struct Route {
     const char* name;
@@ -96,7 +84,7 @@ int main() {
       {"manifest", "GET", "/api/v1/lineage/manifest?datasource_id=wh&asset_type=table&table=NAME"},
       {"favourite", "POST", "/api/v1/auth/me/favorites/wh::sales.NAME"},
   };
-  httplib::Client client("127.0.0.1", port);
+  httplib::Client client("127.0.0.1", server.port);
   client.set_read_timeout(60, 0);
   std::printf("%-10s %12s %12s %8s\n", "route", "hidden ms", "missing ms", "ratio");
   for (const Route& route : routes) {
@@ -117,7 +105,5 @@ int main() {
     std::printf("%-10s %12.2f %12.2f %8.2f\n", route.name, mean_ms(hidden), mean_ms(missing),
                 mean_ms(hidden) / mean_ms(missing));
   }
-  http.stop();
-  listener.join();
   return 0;
 }

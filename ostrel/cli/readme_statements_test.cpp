@@ -135,6 +135,21 @@ TEST_F(ReadmeStatements, TsqlOutputIntoATableGivesLineage) {
   }
 }
 
+TEST_F(ReadmeStatements, OscarSaysWhenAPlsqlUnitGivesNothing) {
+  expect_said(
+      "Oscar reads its `$$` routines and DO blocks as PostgreSQL does, but not its PL/SQL units");
+  const std::string unit =
+      "CREATE OR REPLACE PROCEDURE p(v IN NUMBER) IS\n  n NUMBER;\nBEGIN\n"
+      "  INSERT INTO t1 (x) SELECT y FROM s1 WHERE z = v;\nEND;\n";
+  const Json unread = analyse("oscar", unit);
+  EXPECT_TRUE(unread["edges"].empty());
+  ASSERT_EQ(unread["warnings"].size(), 1u) << unread["warnings"];
+  EXPECT_EQ(unread["warnings"][0]["code"], "STMT_SKIPPED");
+  const Json read =
+      analyse("oscar", "DO $$\nBEGIN\n  INSERT INTO t1 (x) SELECT y FROM s1;\nEND;\n$$;\n");
+  EXPECT_TRUE(edges(read).count("__insert_src__.y -> t1.x DIRECT")) << read["edges"];
+}
+
 TEST_F(ReadmeStatements, ASettingsFileWithoutDbPathSavesInTheDataDirectory) {
   expect_said(
       "The data directory is the server's: `OSTREL_DATA_DIR`, else `data` beside the program "

@@ -346,6 +346,85 @@ TEST_F(ServerProgram, TheStartTakesOutWhatAKilledRunSaved) {
       storage::PipelineStore((data / "ostrel.db").string()).analyses_of_unfinished_runs().empty());
 }
 
+// The data of a reply to an administrator's POST.
+Json admin_post(int port, const std::string& path, const Json& body) {
+  httplib::Client client("127.0.0.1", port);
+  const auto res = client.Post(path, {{"Authorization", "Bearer " + admin_token(port)}},
+                               body.dump(), "application/json");
+  if (!res) return Json();
+  return Json::parse(res->body, nullptr, false)["data"];
+}
+
+// A server killed while its run saves the lineage of a source's views: the next start leaves
+// nothing of that run in the graph store.
+TEST_F(ServerProgram, KilledDuringARunTheServerLeavesNothingOfItAfterTheNextStart) {
+  const fs::path data = temp_.path() / "data";
+  fs::create_directories(data);
+  {
+    SQLite::Database shop((data / "shop.db").string(),
+                          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    shop.exec("CREATE TABLE orders (id INTEGER, amount REAL, region TEXT)");
+    for (int view = 0; view < 400; ++view) {
+      shop.exec("CREATE VIEW v" + std::to_string(view) +
+                " AS SELECT id, amount * 2 AS doubled, upper(region) AS r FROM orders WHERE id > " +
+                std::to_string(view));
+    }
+  }
+  fs::create_directories(temp_.path() / "killed");
+  fs::create_directories(temp_.path() / "next");
+  auto settings = [this](int port) {
+    auto values = env(port);
+    values["OSTREL_ADMIN_PASSWORD"] = "admin-pw-1";
+    return values;
+  };
+  std::string source;
+  {
+    const int port = free_port();
+    ServerProcess killed(temp_.path() / "killed", settings(port));
+    ASSERT_TRUE(answers_health(port)) << killed.output();
+    source =
+        admin_post(
+            port, "/api/v1/datasources",
+            {{"name", "shop"}, {"type", "sqlite"}, {"host", "localhost"}, {"database", "shop.db"}})
+            .value("id", "");
+    ASSERT_FALSE(source.empty()) << killed.output();
+    const std::string pipeline =
+        admin_post(port, "/api/v1/pipelines",
+                   {{"name", "p"}, {"dataSourceId", source}, {"templateId", "pt1"}})
+            .value("id", "");
+    ASSERT_FALSE(pipeline.empty());
+    ASSERT_EQ(admin_post(port, "/api/v1/pipelines/" + pipeline + "/run", Json::object())
+                  .value("status", ""),
+              "running");
+    // Killed once the run has saved some of its views.
+    SQLite::Database runs((data / "ostrel.db").string(), SQLite::OPEN_READONLY, 5000);
+    int recorded = 0;
+    for (int wait = 0; wait < 3000 && recorded < 5; ++wait) {
+      recorded = runs.execAndGet("SELECT count(*) FROM pipeline_run_analyses").getInt();
+      if (recorded < 5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(recorded, 5) << "the run ended before it could be killed";
+    killed.signal(SIGKILL);
+    killed.wait();
+  }
+  {
+    const int port = free_port();
+    ServerProcess next(temp_.path() / "next", settings(port));
+    ASSERT_TRUE(answers_health(port)) << next.output();
+    next.signal(SIGINT);
+    EXPECT_EQ(next.wait(), 0);
+    EXPECT_NE(next.output().find("analyses of pipeline runs that never finished"),
+              std::string::npos)
+        << next.output();
+  }
+  storage::KuzuBackend graphs((data / "ostrel_kuzu.db").string());
+  EXPECT_TRUE(graphs.list_analyses(source).empty());
+  graphs.close();
+  SQLite::Database runs((data / "ostrel.db").string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(runs.execAndGet("SELECT count(*) FROM pipeline_run_analyses").getInt(), 0);
+  EXPECT_EQ(runs.execAndGet("SELECT status FROM pipeline_runs").getString(), "failed");
+}
+
 TEST_F(ServerProgram, DataDirectoryThatCannotBeMadeFailsStartUpWith3) {
   std::ofstream(temp_.path() / "blocker") << "a file where a folder should be";
   auto settings = env(free_port());

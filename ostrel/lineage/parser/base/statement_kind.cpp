@@ -109,10 +109,10 @@ std::vector<std::string> leading_words(std::string_view text) {
 // format, a data source.
 constexpr std::array<std::string_view, 3> kQuietExternalKinds = {"FUNCTION", "FILE", "DATA"};
 
-// Actions of an ALTER TABLE t that change who owns the table, its triggers, tracking or storage,
-// or back its files up.
-constexpr std::array<std::string_view, 5> kQuietTableActions = {"OWNER", "ENABLE", "DISABLE",
-                                                                "REBUILD", "FREEZE"};
+// Actions of an ALTER TABLE t that change who owns the table, its triggers, tracking, storage or
+// which constraints are checked, or back its files up.
+constexpr std::array<std::string_view, 7> kQuietTableActions = {
+    "OWNER", "ENABLE", "DISABLE", "REBUILD", "FREEZE", "NOCHECK", "CHECK"};
 
 bool word_at(const std::vector<std::string>& words, std::size_t at, std::string_view word) {
   return at < words.size() && words[at] == word;
@@ -123,6 +123,11 @@ bool word_at(const std::vector<std::string>& words, std::size_t at, std::string_
 bool quiet_table_action(const std::vector<std::string>& words, std::size_t kind) {
   std::size_t name = kind + 1;
   if (word_at(words, name, "IF") && word_at(words, name + 1, "EXISTS")) name += 2;
+  // WITH [NO]CHECK before the action says only whether the rows already there are checked.
+  if (word_at(words, name + 1, "WITH") &&
+      (word_at(words, name + 2, "CHECK") || word_at(words, name + 2, "NOCHECK"))) {
+    name += 2;
+  }
   if (name + 1 >= words.size()) return false;
   const std::string& action = words[name + 1];
   return one_of(kQuietTableActions, action) &&

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ostrel/lineage/parser/blocks/token_span.hpp"
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::parser::blocks {
@@ -11,6 +13,21 @@ namespace {
 
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
+using dialects::procedural_nodes;
+
+// The tokens of [first, last) with a statement's edits: its left-out tokens gone, its first token
+// read as another.
+void apply_edits(std::vector<sqlkit::Token>& tokens, std::size_t first, const Piece& edits) {
+  const PieceDetails& details = *edits.details;
+  if (details.first_read_as != sqlkit::TokenType::NONE && !tokens.empty()) {
+    tokens.front().token_type = details.first_read_as;
+  }
+  for (auto left_out = details.left_out.rbegin(); left_out != details.left_out.rend(); ++left_out) {
+    if (*left_out >= first && *left_out - first < tokens.size()) {
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(*left_out - first));
+    }
+  }
+}
 
 }  // namespace
 
@@ -22,47 +39,150 @@ BlockBuilder::BlockBuilder(BodyText body, const sqlkit::Dialect& dialect, sqlkit
       diagnostics_(diagnostics),
       stand_in_(stand_in) {}
 
+// Each kind is built by a function of its own, so that the frame of this one, which nested
+// blocks repeat, stays small.
 void BlockBuilder::build(const Piece& piece, sqlkit::Exprs& out) {
   if (sqlkit::stack_nearly_full()) throw TooDeep();
   switch (piece.kind) {
     case Piece::Kind::Quiet:
       return;
-    case Piece::Kind::Statement: {
-      if (stand_in_ != nullptr && piece.first < piece.last) {
-        const auto begin = static_cast<std::size_t>(body_.tokens[piece.first].start);
-        const auto end = static_cast<std::size_t>(body_.tokens[piece.last - 1].end) + 1;
-        if (std::optional<std::string> text =
-                stand_in_->replacement(body_.text.substr(begin, end - begin))) {
-          for (sqlkit::Expr* node : parse_text(*text)) out.push_back(node);
-          return;
-        }
-      }
-      for (sqlkit::Expr* node : parse(piece.first, piece.last)) out.push_back(node);
-      return;
-    }
-    case Piece::Kind::Return:
-      out.push_back(arena_.make(exp::Return, {{key::this_, first_of(piece.first, piece.last)}}));
-      return;
+    case Piece::Kind::Statement:
+      return build_statement(piece, out);
     case Piece::Kind::Block:
       out.push_back(block(piece.children));
       return;
-    case Piece::Kind::If: {
-      sqlkit::Expr* condition = first_of(piece.first, piece.last);
-      const std::span<const Piece> branches(piece.children);
-      sqlkit::Expr* then_branch = block(branches.first(std::min<std::size_t>(1, branches.size())));
-      sqlkit::Expr* else_branch = branches.size() < 2 ? nullptr : block(branches.subspan(1));
-      out.push_back(arena_.make(
-          exp::IfBlock,
-          {{key::this_, condition}, {key::true_, then_branch}, {key::false_, else_branch}}));
+    case Piece::Kind::If:
+      out.push_back(if_block(piece));
       return;
+    case Piece::Kind::Return:
+    case Piece::Kind::While:
+    case Piece::Kind::Declare:
+    case Piece::Kind::Cursor:
+    case Piece::Kind::Assign:
+    case Piece::Kind::ForLoop:
+    case Piece::Kind::Handler:
+    case Piece::Kind::Fetch:
+      if (sqlkit::Expr* node = other(piece)) out.push_back(node);
+      return;
+  }
+}
+
+sqlkit::Expr* BlockBuilder::if_block(const Piece& piece) {
+  // A CASE's WHEN compares its value with the selector, when the CASE has one.
+  sqlkit::Expr* condition = first_of({.first = piece.first, .last = piece.last});
+  if (!piece.parts().empty() && condition != nullptr) {
+    if (sqlkit::Expr* selector = first_of(piece.parts()[0])) {
+      condition = arena_.make(exp::EQ, {{key::this_, selector}, {key::expression, condition}});
     }
+  }
+  const std::span<const Piece> branches(piece.children);
+  sqlkit::Expr* then_branch = block(branches.first(std::min<std::size_t>(1, branches.size())));
+  sqlkit::Expr* else_branch = branches.size() < 2 ? nullptr : block(branches.subspan(1));
+  return arena_.make(
+      exp::IfBlock,
+      {{key::this_, condition}, {key::true_, then_branch}, {key::false_, else_branch}});
+}
+
+sqlkit::Expr* BlockBuilder::other(const Piece& piece) {
+  const dialects::ProceduralNodes& procedural = procedural_nodes();
+  const TokenSpan tokens{.first = piece.first, .last = piece.last};
+  switch (piece.kind) {
+    case Piece::Kind::Return:
+      return arena_.make(exp::Return, {{key::this_, first_of(tokens)}});
     case Piece::Kind::While: {
-      sqlkit::Expr* condition = first_of(piece.first, piece.last);
-      out.push_back(arena_.make(exp::WhileBlock,
-                                {{key::this_, condition}, {key::body, block(piece.children)}}));
+      sqlkit::Expr* condition = first_of(tokens);
+      return arena_.make(exp::WhileBlock,
+                         {{key::this_, condition}, {key::body, block(piece.children)}});
+    }
+    case Piece::Kind::Declare:
+      return declare(piece);
+    case Piece::Kind::Cursor:
+      return cursor(piece);
+    case Piece::Kind::Assign: {
+      if (piece.parts().size() < 2) return nullptr;
+      sqlkit::Expr* target = first_of(piece.parts()[0]);
+      sqlkit::Expr* value = first_of(piece.parts()[1]);
+      if (target == nullptr || value == nullptr) return nullptr;
+      return arena_.make(exp::PropertyEQ, {{key::this_, target}, {key::expression, value}});
+    }
+    case Piece::Kind::ForLoop: {
+      if (piece.parts().size() < 2) return nullptr;
+      sqlkit::Expr* variables = first_of(piece.parts()[0]);
+      sqlkit::Expr* rows = first_of(piece.parts()[1]);
+      if (variables == nullptr || rows == nullptr) return nullptr;
+      return arena_.make(
+          procedural.ForLoop,
+          {{key::this_, variables}, {key::expression, rows}, {key::body, block(piece.children)}});
+    }
+    case Piece::Kind::Handler: {
+      const std::string caught = text::strip(text_of(tokens));
+      return arena_.make(procedural.Handler,
+                         {{key::this_, caught.empty() ? nullptr : sqlkit::var(arena_, caught)},
+                          {key::body, block(piece.children)}});
+    }
+    case Piece::Kind::Fetch:
+      return fetch(piece);
+    default:
+      return nullptr;
+  }
+}
+
+void BlockBuilder::build_statement(const Piece& piece, sqlkit::Exprs& out) {
+  if (stand_in_ != nullptr && piece.first < piece.last) {
+    if (std::optional<std::string> text =
+            stand_in_->replacement(text_of({.first = piece.first, .last = piece.last}))) {
+      for (sqlkit::Expr* node : parse_text(*text)) out.push_back(node);
       return;
     }
   }
+  for (sqlkit::Expr* node : parse(piece.first, piece.last, piece.details ? &piece : nullptr)) {
+    out.push_back(node);
+  }
+}
+
+sqlkit::Expr* BlockBuilder::declare(const Piece& piece) {
+  if (piece.parts().size() < 3) return nullptr;
+  sqlkit::Expr* name = name_of(piece.parts()[0]);
+  if (name == nullptr) return nullptr;
+  const std::string type = text::strip(text_of(piece.parts()[1]));
+  sqlkit::Expr* item = arena_.make(exp::DeclareItem,
+                                   {{key::this_, name},
+                                    {key::kind, type.empty() ? nullptr : sqlkit::var(arena_, type)},
+                                    {key::default_, first_of(piece.parts()[2])}});
+  return arena_.make(exp::Declare, {{key::expressions, sqlkit::Exprs{item}}});
+}
+
+sqlkit::Expr* BlockBuilder::cursor(const Piece& piece) {
+  if (piece.parts().size() < 3) return nullptr;
+  sqlkit::Expr* name = name_of(piece.parts()[0]);
+  sqlkit::Expr* query = first_of(piece.parts()[2]);
+  if (name == nullptr || query == nullptr) return nullptr;
+  // Each parameter is named by its first word.
+  sqlkit::Exprs params;
+  bool at_name = true;
+  for (std::size_t i = piece.parts()[1].first; i < piece.parts()[1].last; ++i) {
+    if (body_.tokens[i].token_type == sqlkit::TokenType::COMMA) {
+      at_name = true;
+    } else if (at_name) {
+      params.push_back(name_of({.first = i, .last = i + 1}));
+      at_name = false;
+    }
+  }
+  return arena_.make(procedural_nodes().CursorDef,
+                     {{key::this_, name}, {key::expression, query}, {key::params, params}});
+}
+
+sqlkit::Expr* BlockBuilder::fetch(const Piece& piece) {
+  if (piece.parts().size() < 2) return nullptr;
+  sqlkit::Expr* cursor_name = name_of(piece.parts()[0]);
+  if (cursor_name == nullptr) return nullptr;
+  sqlkit::Exprs targets;
+  for (std::size_t i = 1; i < piece.parts().size(); ++i) {
+    if (sqlkit::Expr* target = first_of(piece.parts()[i])) targets.push_back(target);
+  }
+  if (targets.empty()) return nullptr;
+  return arena_.make(procedural_nodes().CursorFetch,
+                     {{key::this_, cursor_name}, {dialects::procedural_keys::kVariables, targets}});
 }
 
 sqlkit::Expr* BlockBuilder::block(std::span<const Piece> pieces) {
@@ -71,20 +191,38 @@ sqlkit::Expr* BlockBuilder::block(std::span<const Piece> pieces) {
   return arena_.make(exp::Block, {{key::expressions, statements}});
 }
 
-sqlkit::Expr* BlockBuilder::first_of(std::size_t first, std::size_t last) {
-  const sqlkit::Exprs nodes = parse(first, last);
+sqlkit::Expr* BlockBuilder::first_of(TokenSpan span) {
+  const sqlkit::Exprs nodes = parse(span.first, span.last);
   return nodes.empty() ? nullptr : nodes.front();
 }
 
-sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last) {
+sqlkit::Expr* BlockBuilder::name_of(TokenSpan span) {
+  if (span.last != span.first + 1) return nullptr;
+  const sqlkit::Token& token = body_.tokens[span.first];
+  return sqlkit::to_identifier(arena_, token.text,
+                               token.token_type == sqlkit::TokenType::IDENTIFIER);
+}
+
+std::string_view BlockBuilder::text_of(TokenSpan span) const {
+  if (span.empty()) return {};
+  const auto begin = static_cast<std::size_t>(body_.tokens[span.first].start);
+  const auto end = static_cast<std::size_t>(body_.tokens[span.last - 1].end) + 1;
+  return body_.text.substr(begin, end - begin);
+}
+
+sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last, const Piece* edits) {
   if (first >= last) return {};
-  const auto begin = static_cast<std::size_t>(body_.tokens[first].start);
-  const auto end = static_cast<std::size_t>(body_.tokens[last - 1].end) + 1;
-  const std::string_view text = body_.text.substr(begin, end - begin);
+  const std::string_view text = text_of({.first = first, .last = last});
   // Where the tokens cannot stand for the statement's text read alone, the text is read.
   std::optional<std::vector<sqlkit::Token>> tokens =
       tokens_read_alone(body_.text, body_.tokens, first, last, dialect_.tokenizer().tables());
-  if (!tokens) return parse_text(text);
+  if (!tokens && edits == nullptr) return parse_text(text);
+  if (!tokens) {
+    // A reader's edits need the tokens: the piece is read alone and edited.
+    tokens = dialect_.tokenizer().tokenize(text);
+    if (tokens->size() != last - first) return parse_text(text);
+  }
+  if (edits != nullptr) apply_edits(*tokens, first, *edits);
   try {
     return keep(sqlkit::parse_tokens(*tokens, text, dialect_, sqlkit::ErrorLevel::WARN,
                                      &diagnostics_, sqlkit::ErrorLogging::ONCE));

@@ -1,7 +1,7 @@
 #pragma once
 // The block builder every language's block reader shares: the pieces of a body become Block,
-// IfBlock, WhileBlock and Return nodes around statements, each statement parsed from its own run
-// of the body's tokens.
+// IfBlock, WhileBlock, Return, Declare, CursorDef, PropertyEQ, ForLoop, Handler and CursorFetch
+// nodes around statements, each statement parsed from its own run of the body's tokens.
 #include <optional>
 #include <span>
 #include <string>
@@ -42,11 +42,21 @@ class BlockBuilder {
 
  private:
   // The statements of tokens [first, last); a statement the grammar cannot read costs only
-  // itself.
-  sqlkit::Exprs parse(std::size_t first, std::size_t last);
+  // itself. `edits` are the statement's words the grammar reads otherwise, when it has any.
+  sqlkit::Exprs parse(std::size_t first, std::size_t last, const Piece* edits = nullptr);
   sqlkit::Exprs parse_text(std::string_view text);
   sqlkit::Exprs keep(const sqlkit::ParseResult& parsed);
-  sqlkit::Expr* first_of(std::size_t first, std::size_t last);
+  sqlkit::Expr* first_of(TokenSpan span);
+  // An identifier of the one token `span` holds, quoted as written.
+  sqlkit::Expr* name_of(TokenSpan span);
+  std::string_view text_of(TokenSpan span) const;
+  [[gnu::noinline]] void build_statement(const Piece& piece, sqlkit::Exprs& out);
+  [[gnu::noinline]] sqlkit::Expr* if_block(const Piece& piece);
+  // RETURN, loops, declarations, assignments, handlers and fetches.
+  [[gnu::noinline]] sqlkit::Expr* other(const Piece& piece);
+  sqlkit::Expr* declare(const Piece& piece);
+  sqlkit::Expr* cursor(const Piece& piece);
+  sqlkit::Expr* fetch(const Piece& piece);
 
   BodyText body_;
   const sqlkit::Dialect& dialect_;

@@ -49,8 +49,24 @@ bool is_message_word(const Token& token) {
           upper_equals(token.text, "THROW"));
 }
 
-bool is_statement_keyword(std::span<const Token> tokens, std::size_t i) {
+// ALTER COLUMN, DROP COLUMN, DROP CONSTRAINT: an action of the ALTER TABLE before it, which may
+// stand on a line of its own. The next word is read from `text`: the tokens' own texts may have
+// moved on to the statements cut from them.
+bool is_table_action(std::string_view text, std::span<const Token> tokens, std::size_t i) {
+  const TT type = tokens[i].token_type;
+  if ((type != TT::ALTER && type != TT::DROP) || i + 1 >= tokens.size()) return false;
+  const Token& next_token = tokens[i + 1];
+  const auto start = static_cast<std::size_t>(next_token.start);
+  const auto end = static_cast<std::size_t>(next_token.end) + 1;
+  if (end > text.size() || start >= end) return false;
+  const std::string_view next = text.substr(start, end - start);
+  return upper_equals(next, "COLUMN") || upper_equals(next, "CONSTRAINT") ||
+         upper_equals(next, "PERIOD");
+}
+
+bool is_statement_keyword(std::string_view text, std::span<const Token> tokens, std::size_t i) {
   const Token& token = tokens[i];
+  if (is_table_action(text, tokens, i)) return false;
   return std::find(kStatementTokens.begin(), kStatementTokens.end(), token.token_type) !=
              kStatementTokens.end() ||
          is_cursor_word(token) || is_message_word(token) || token.token_type == TT::SET ||
@@ -208,7 +224,7 @@ std::vector<std::size_t> tsql_keyword_starts(std::string_view text, std::span<co
       insert_awaits_rows = false;
       continue;
     }
-    if (!is_statement_keyword(tokens, i)) continue;
+    if (!is_statement_keyword(text, tokens, i)) continue;
     insert_awaits_rows = type == TT::INSERT;
     set_awaited = takes_set(type);
     if (!continues_previous(tokens, i)) mark(token);

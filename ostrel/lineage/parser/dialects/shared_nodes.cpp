@@ -145,6 +145,7 @@ ProceduralNodes define_all() {
   n.Goto = define("Goto", {{"this", true}});
   n.NestedSubprogram =
       define("NestedSubprogram", {{"this", true}, {"expression", false}, {"kind", false}});
+  n.Handler = define("Handler", {{"this", true}, {"body", false}});
   return n;
 }
 

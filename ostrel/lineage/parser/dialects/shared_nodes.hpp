@@ -16,7 +16,7 @@ inline const sqlkit::ArgKey kDynamicSql = sqlkit::ArgKey::intern("dynamic_sql");
 inline const sqlkit::ArgKey kUsingVars = sqlkit::ArgKey::intern("using_vars");
 }  // namespace procedural_keys
 
-// The thirteen classes, in declaration order. All derive directly from sqlkit's Expression and
+// The fourteen classes, in declaration order. All derive directly from sqlkit's Expression and
 // report the module "ostrel.lineage.parser.dialects._shared".
 struct ProceduralNodes {
   const sqlkit::NodeClass* Call;               // this*, expressions; own renderer
@@ -33,11 +33,13 @@ struct ProceduralNodes {
   const sqlkit::NodeClass* Label;        // this*
   const sqlkit::NodeClass* Goto;         // this*
   const sqlkit::NodeClass* NestedSubprogram;  // this*, expression, kind
+  // An exception handler of a block: what it catches, as written, and the Block it runs.
+  const sqlkit::NodeClass* Handler;  // this*, body
 };
 
 // Registers the classes once per process (thread-safe) and returns them. Call, Prepare,
 // DeallocatePrepare and Kill enter sqlkit's node namespace (find_node_class) only where it has no
-// class of that name: with sqlkit's own Kill, `Kill` here stays outside it. The other nine never
+// class of that name: with sqlkit's own Kill, `Kill` here stays outside it. The other ten never
 // enter it, so sqlkit's own Condition stays what the namespace holds.
 const ProceduralNodes& procedural_nodes();
 

@@ -11,6 +11,14 @@
 
 namespace ostrel::lineage::resolver {
 
+std::string table_variable_fqn(std::string_view name, const ResolutionContext& context) {
+  const std::string& owner =
+      context.routine_body.empty() ? context.default_db : context.routine_body;
+  std::string fqn = owner.empty() ? std::string() : owner + ".";
+  if (!name.starts_with('@')) fqn += '@';
+  return fqn += name;
+}
+
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema) {
   std::string fqn;
@@ -49,8 +57,13 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
     }
   }
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
-  // A temporary table keeps its mark: #t is not the permanent table t.
+  // A temporary table keeps its mark: #t is not the permanent table t. So does a T-SQL table
+  // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
+  const sqlkit::Expr* own = table_expr.this_();
+  if (!temporary && own != nullptr && own->is(sqlkit::exp::Parameter)) {
+    return table_variable_fqn(table, context);
+  }
   // A local temporary table used in a routine is that routine's, whatever database is written
   // or in use: another routine's #t is another table. A global ##t is the session's.
   if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {

@@ -24,6 +24,11 @@ enum class NamelessSchema {
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema = NamelessSchema::default_database);
 
+// The table a table variable (T-SQL's DECLARE @t TABLE) names, "@" and all: in a routine the
+// routine's own (another routine's @t is another table), at the script's level the run's default
+// database's.
+std::string table_variable_fqn(std::string_view name, const ResolutionContext& context);
+
 // The key of a table name in the run's maps by table (the short-name table index, the column
 // hints): the name folded with the run's case folding.
 std::string folded_table_key(std::string_view table_name, const ResolutionContext& context);

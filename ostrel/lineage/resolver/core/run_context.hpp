@@ -18,6 +18,7 @@ namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
 class ProjectionIndex;
+class RoutineScope;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -37,6 +38,9 @@ struct ResolutionContext {
   // The routine whose body is being read now; empty at the script's own level. What a body
   // declares is that routine's.
   std::string routine_body{};
+  // The names of the routine whose body is being read now, as its language reads them; null at
+  // the script's own level.
+  RoutineScope* routine = nullptr;
   // The top-level statement being visited and the facts the parser handed with it; null
   // between statements.
   const sqlkit::Expr* statement = nullptr;

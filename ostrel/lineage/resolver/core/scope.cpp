@@ -15,8 +15,9 @@ namespace {
 // The text as filed: most callers pass names lower-cased already, which need no copy.
 class FiledKey {
  public:
-  explicit FiledKey(std::string_view name) {
-    if (text::is_lower_ascii(name)) {
+  // `variable`: a variable's name, which is exact in double quotes.
+  explicit FiledKey(std::string_view name, bool variable = false) {
+    if (text::is_lower_ascii(name) || (variable && is_exact(name))) {
       key_ = name;
     } else {
       lowered_ = text::lower(name);
@@ -26,6 +27,11 @@ class FiledKey {
   FiledKey(const FiledKey&) = delete;
   FiledKey& operator=(const FiledKey&) = delete;
   std::string_view view() const { return key_; }
+  // A variable's name in double quotes is one the name reader filed exactly as its language
+  // spells it.
+  static bool is_exact(std::string_view name) {
+    return name.size() > 2 && name.front() == '"' && name.back() == '"';
+  }
 
  private:
   std::string lowered_;
@@ -62,7 +68,7 @@ sqlkit::Expr* Scope::get_named_window(std::string_view name) const {
 }
 
 void Scope::define_variable(std::string_view name, LineageNode* node) {
-  std::string key = text::lower(name);
+  std::string key = FiledKey::is_exact(name) ? std::string(name) : text::lower(name);
   if (!variables_.contains(key)) {
     for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 1)) {
       variable_suffixes_.emplace(key.substr(dot + 1), key);
@@ -72,7 +78,7 @@ void Scope::define_variable(std::string_view name, LineageNode* node) {
 }
 
 LineageNode* Scope::lookup(std::string_view name) const {
-  FiledKey filed_key(name);
+  FiledKey filed_key(name, true);
   std::string_view key = filed_key.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     if (LineageNode* const* exact = scope->variables_.find(key)) return *exact;
@@ -86,7 +92,7 @@ LineageNode* Scope::lookup(std::string_view name) const {
 }
 
 LineageNode* Scope::lookup_dotted(std::string_view name) const {
-  FiledKey filed_key(name);
+  FiledKey filed_key(name, true);
   std::string_view key = filed_key.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     if (scope->variable_suffixes_.empty()) continue;
@@ -99,7 +105,7 @@ LineageNode* Scope::lookup_dotted(std::string_view name) const {
 }
 
 LineageNode* Scope::lookup_local(std::string_view name) const {
-  LineageNode* const* node = variables_.find(FiledKey(name).view());
+  LineageNode* const* node = variables_.find(FiledKey(name, true).view());
   return node == nullptr ? nullptr : *node;
 }
 

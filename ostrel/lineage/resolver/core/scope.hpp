@@ -1,9 +1,10 @@
 #pragma once
 // Nested name scopes of one run, and the table sources a statement can name.
 //
-// Names are filed lower-cased (plain lower-casing, whatever the dialect's folding); lookups walk
-// from the innermost scope outward. A scope holds nodes of the run's graph by pointer and owns
-// its table sources in stable storage; a child refers to its parent and never outlives it.
+// Names are filed lower-cased (plain lower-casing, whatever the dialect's folding), a variable's
+// name in double quotes as written (routine_scope.hpp); lookups walk from the innermost scope
+// outward. A scope holds nodes of the run's graph by pointer and owns its table sources in
+// stable storage; a child refers to its parent and never outlives it.
 #include <deque>
 #include <map>
 #include <memory>

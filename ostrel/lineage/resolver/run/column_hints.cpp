@@ -1,5 +1,7 @@
 // Evidence in the whole script of which columns a table has, gathered before any statement is
-// resolved, so that an INSERT naming no target columns can still be given names.
+// resolved, so that an INSERT naming no target columns can still be given names. A list of a
+// table's columns names positions; the columns queries read of it name columns only: which
+// column is first, they do not say.
 #include <algorithm>
 #include <functional>
 #include <unordered_set>
@@ -19,7 +21,12 @@ namespace {
 
 void store_hint(RunState& run, const std::string& fqn, std::vector<std::string> columns) {
   if (fqn.empty() || columns.empty()) return;
-  run.column_hints.try_emplace(folded_table_key(fqn, run.context), std::move(columns));
+  run.column_hints.ordered.try_emplace(folded_table_key(fqn, run.context), std::move(columns));
+}
+
+// Whether the table has a hint of either kind: a query's reading adds nothing to a column list.
+bool hinted(const RunState& run, const std::string& key) {
+  return run.column_hints.ordered.contains(key) || run.column_hints.read.contains(key);
 }
 
 std::string upper_kind(const Expr& stmt) { return text::upper(stmt.text(key::kind)); }
@@ -113,7 +120,7 @@ void infer_one_select(RunState& run, const Expr& select) {
   // Every column is credited to one of these tables: when each has its hint already, the level
   // adds nothing, as in the many statements that read the same tables again.
   bool all_hinted = std::all_of(tables.begin(), tables.end(), [&](const auto& entry) {
-    return run.column_hints.contains(folded_table_key(text::lower(entry.second), run.context));
+    return hinted(run, folded_table_key(text::lower(entry.second), run.context));
   });
   if (all_hinted) return;
   std::optional<std::string> single_table;
@@ -145,7 +152,7 @@ void infer_one_select(RunState& run, const Expr& select) {
   for (const auto& entry : columns_by_table) {
     const auto& names = entry.second;
     std::string hint_key = folded_table_key(entry.first, run.context);
-    if (run.column_hints.contains(hint_key)) continue;
+    if (hinted(run, hint_key)) continue;
     std::vector<std::string> ordered;
     std::unordered_set<std::string_view> placed;  // views of `names`, which outlives the loop
     auto append_once = [&](const std::string& name) {
@@ -160,7 +167,7 @@ void infer_one_select(RunState& run, const Expr& select) {
       });
     }
     for (const std::string& name : names) append_once(name);  // std::set: code-point order
-    if (!ordered.empty()) run.column_hints.emplace(hint_key, std::move(ordered));
+    if (!ordered.empty()) run.column_hints.read.emplace(hint_key, std::move(ordered));
   }
 }
 
@@ -174,7 +181,7 @@ void extract_column_hints(RunState& run, const NormalizedAST& ast) {
     if (stmt->is(exp::Insert)) {
       HintInsertTarget target = extract_insert_target(*stmt, run.context);
       if (target.fqn.empty() || target.columns.empty()) continue;
-      if (run.column_hints.contains(folded_table_key(target.fqn, run.context)))
+      if (run.column_hints.ordered.contains(folded_table_key(target.fqn, run.context)))
         continue;  // first wins
       std::vector<std::string> names;
       for (const Expr* column : target.columns) {

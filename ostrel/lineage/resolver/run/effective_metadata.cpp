@@ -25,7 +25,7 @@ MetadataProviderPtr build_effective_metadata(RunState& run, const NormalizedAST&
       run.table_index.try_emplace(folded_table_key(dotted, run.context), dotted);
   }
 
-  run.column_hints.clear();
+  run.column_hints = {};
   extract_column_hints(run, ast);
 
   if (declared.registry.tables().empty()) return metadata;

@@ -14,6 +14,7 @@
 #include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/protocol/protocol.hpp"
+#include "ostrel/lineage/resolver/core/column_hints.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
@@ -72,7 +73,7 @@ struct RunState {
 
   // ---- pre-scans
   std::map<std::string, std::string> table_index{};  // folded bare or dotted name -> dotted
-  std::map<std::string, std::vector<std::string>> column_hints{};  // folded table -> columns
+  ColumnHints column_hints{};
 
   // ---- procedural registries
   OrderedMap<LineageNode*> proc_variables{};  // registration key -> variable or parameter node

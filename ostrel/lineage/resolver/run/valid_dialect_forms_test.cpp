@@ -614,6 +614,13 @@ TEST(ValidDialectForms, PostgresqlRoutineTypesOperatorsAndLiterals) {
        "a &&& b AS g FROM t",
        {"t.a -> __insert_src__.c", "t.b -> __insert_src__.d", "t.a -> __insert_src__.e",
         "t.b -> __insert_src__.f", "t.a -> __insert_src__.g"}},
+      {"INSERT INTO r SELECT a <#> b AS c, a <-> b AS d, a && b AS g, a @> b AS h FROM t",
+       {"t.b -> __insert_src__.c", "t.a -> __insert_src__.d", "t.b -> __insert_src__.g",
+        "t.a -> __insert_src__.h"}},
+      // U&'...' is one string, not a column U and a string.
+      {"INSERT INTO r SELECT U&'d\\0061t' AS c, U&'d!0061t' UESCAPE '!' AS e, a FROM t",
+       {"t.a -> __insert_src__.a"},
+       {"t.U -> __insert_src__.c", "t.u -> __insert_src__.c"}},
       {"INSERT INTO r SELECT a FROM t ORDER BY a USING OPERATOR(pg_catalog.<) NULLS FIRST",
        {"t.a -> __insert_src__.a"}},
       {"INSERT INTO r SELECT a FROM t ORDER BY a USING >", {"t.a -> __insert_src__.a"}},
@@ -708,6 +715,106 @@ TEST(ValidDialectForms, ClickHouseStatementsAndClauses) {
        "INSERT INTO t (a, b) FORMAT CSV", "ALTER TABLE t MOVE PARTITION 202001 TO DISK 'd'",
        "ALTER TABLE t FETCH PARTITION 202001 FROM '/clickhouse/tables/01/t'",
        "ALTER TABLE t ADD STATISTICS a TYPE tdigest", "ALTER TABLE t APPLY DELETED MASK"});
+}
+
+// One fault costs only its statement: neither the cutting nor a failed statement spreads
+// warnings over the statements around it.
+TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
+  expect_forms("tsql",
+               {
+                   {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a "
+                    "VARCHAR(36)\nALTER TABLE t\nDROP COLUMN b",
+                    {"t.a"}},
+                   {"INSERT INTO t SELECT a FROM s; GO\nINSERT INTO u SELECT b FROM s;\nGO;",
+                    {"__insert_src__.a -> t.a", "s.b -> __insert_src__:2.b"}},
+               });
+  expect_quiet("tsql", {"GO;", "GO\nGO;"});
+  expect_forms(
+      "oracle",
+      {
+          {"BEGIN EXECUTE IMMEDIATE 'INSERT INTO t SELECT a FROM s WHERE b = :1' USING v; "
+           "END;",
+           kInsertFromS},
+          // A trigger's declarations are its own: none of them warns.
+          {"CREATE OR REPLACE TRIGGER g BEFORE INSERT OR UPDATE OF a ON t FOR EACH ROW\n"
+           "WHEN (NEW.a > 0)\nDECLARE\n  v NUMBER;\n  w VARCHAR2(10);\n  x DATE := "
+           "SYSDATE;\nBEGIN\n  :NEW.a := v;\n  INSERT INTO u SELECT a FROM s;\nEND;",
+           {"t -> g", "s.a -> __insert_src__.a", "__insert_src__.a -> u.a"}},
+          {"CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN :NEW.a := 1; "
+           "END;\n/\nINSERT INTO u SELECT a FROM s;",
+           {"t -> g", "s.a -> __insert_src__.a"}},
+      });
+  expect_quiet("clickhouse", {"TRUNCATE TABLES FROM d ILIKE 'a%'",
+                              "TRUNCATE ALL TABLES FROM d NOT ILIKE 'a%' ON CLUSTER c"});
+}
+
+TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
+  const std::vector<Form> forms = {
+      {"CREATE EDITIONABLE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE OR REPLACE NO FORCE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE OR REPLACE FORCE NONEDITIONABLE VIEW v AS SELECT a FROM t", kViewOfT},
+      {"CREATE MATERIALIZED VIEW v AS (SELECT a FROM t)", kViewOfT},
+      {"CREATE TABLE t (a NUMBER, b NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX i)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX (CREATE UNIQUE INDEX "
+       "i ON t (a)) ENABLE, b NUMBER)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER, CONSTRAINT pk PRIMARY KEY (a) USING INDEX PCTFREE 10 "
+       "TABLESPACE ts, b NUMBER)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a NUMBER) INMEMORY NO MEMCOMPRESS NO DUPLICATE", {"t.a"}},
+      {"INSERT INTO u SELECT a MOD 2 AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"INSERT INTO u SELECT a FROM &&sch..t WHERE b = &x",
+       {"sch.t.a -> __insert_src__.a", "sch.t.b -> __insert_src__.*"},
+       {"sch.t.x -> __insert_src__.*"}},
+      {"CREATE PROCEDURE p IS b NUMBER := 0; BEGIN INSERT INTO t SELECT a FROM s; END;",
+       kInsertFromS},
+      {"CREATE OR REPLACE PACKAGE BODY k AS PROCEDURE p IS b NUMBER := 0; BEGIN INSERT INTO t "
+       "SELECT a FROM s; END; END k;",
+       kInsertFromS},
+  };
+  expect_forms("oracle", forms);
+  expect_quiet("oracle", {"CREATE TYPE o AS OBJECT (a NUMBER, MEMBER FUNCTION f RETURN NUMBER, "
+                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
+}
+
+TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
+  const std::vector<Form> forms = {
+      {"CREATE TABLE t (a INT, b INT) WITH (CLUSTERED COLUMNSTORE INDEX, DISTRIBUTION = "
+       "ROUND_ROBIN)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a INT) WITH (CLUSTERED COLUMNSTORE INDEX ORDER (a), DISTRIBUTION = "
+       "HASH(a))",
+       {"t.a"}},
+      {"CREATE TABLE t (a INT) WITH (HEAP, DISTRIBUTION = REPLICATE)", {"t.a"}},
+      {"SELECT j.a FROM OPENJSON(ISNULL(@j, '{}'), ISNULL(@p, '$.a')) WITH (a INT) AS j",
+       {"j.a -> __result__.a"}},
+      {"SELECT JSON_ARRAY('a', b NULL ON NULL) AS j, JSON_ARRAY(c ABSENT ON NULL) AS k FROM t",
+       {"t.b -> __result__.j", "t.c -> __result__.k"}},
+      {"CREATE PROCEDURE p (@a INT NULL = NULL) WITH ENCRYPTION, RECOMPILE, EXECUTE AS 'sa' AS "
+       "INSERT INTO x SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> x.a"}},
+      {"CREATE VIEW v WITH SCHEMABINDING, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
+  };
+  expect_forms("tsql", forms);
+  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "ALTER TABLE t NOCHECK CONSTRAINT ALL",
+                        "ALTER TABLE t WITH CHECK CHECK CONSTRAINT ALL",
+                        "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h))",
+                        "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF)"});
+}
+
+TEST(ValidDialectForms, ClickHouseFillsAppliesAndTypes) {
+  const std::vector<Form> forms = {
+      {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL INTERPOLATE",
+       {"t.b -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL STEP 1 INTERPOLATE (b AS b + 1)",
+       {"t.b -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT a::Time64(3) AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"INSERT INTO r SELECT quantiles(0.5, 0.9)(a) AS q FROM t", {"t.a -> __insert_src__.q"}},
+  };
+  expect_forms("clickhouse", forms);
+  // The lambda's parameter is no column.
+  expect_forms("clickhouse", {{"SELECT * APPLY(x -> sum(x)) FROM t", {}, {"t.x -> __result__.x"}}});
 }
 
 }  // namespace

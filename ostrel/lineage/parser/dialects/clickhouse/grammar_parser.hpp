@@ -35,6 +35,8 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
   // query_clauses.cpp
   sqlkit::QueryModifier parse_limit_modifier();
   sqlkit::Expr* parse_ordered(const ParseMethod& parse_method = {}) override;
+  sqlkit::Exprs parse_interpolate() override;
+  sqlkit::Expr* parse_expression() override;
   // Entered at INTO after a query's clauses: INTO OUTFILE 'file' and its options.
   sqlkit::QueryModifier parse_into_outfile();
   // DEFINER = CURRENT_USER, 'name' or name.

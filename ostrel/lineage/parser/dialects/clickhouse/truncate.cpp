@@ -26,7 +26,7 @@ Expr* CustomClickHouseParser::parse_truncate_table() {
       parse_csv([&] { return parse_table(true, false, nullptr, false, of_database); });
   if (of_database) {
     match_token(TT::NOT);
-    if (match_token(TT::LIKE)) parse_string();
+    if (match_token(TT::LIKE) || match_token(TT::ILIKE)) parse_string();
   }
   Expr* cluster = match_token(TT::ON) ? parse_on_property() : nullptr;
   match_text_seq("SYNC");

@@ -18,6 +18,15 @@ Expr* CustomClickHouseParser::parse_types(bool check_func, bool schema, bool all
     }
     return dtype;
   }
+  // Time64(precision): a time of day to a fraction of a second.
+  if (curr_token != nullptr && curr_token->token_type == TT::VAR &&
+      upper(curr_token->text) == "TIME64") {
+    advance_cursor();
+    if (curr_token != nullptr && curr_token->token_type == TT::L_PAREN) {
+      parse_wrapped_csv([&] { return parse_number(); });
+    }
+    return data_type_from_str("Time");
+  }
   return ClickHouseParser::parse_types(check_func, schema, allow_identifiers, with_collation);
 }
 

@@ -90,8 +90,14 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
       {"CREATE OR REPLACE TYPE t_ids IS TABLE OF NUMBER;\nSELECT a FROM t;", "select",
        "STMT_SKIPPED"},
       {"SELECT 'x FROM t;\n/\nSELECT a FROM t;", "select", "PARSE_ERROR"},
-      // A routine's first declaration that the library cannot read is reported.
-      {"CREATE OR REPLACE PROCEDURE p IS v_total NUMBER := 0;", "create alias", "PARSE_ERROR"},
+      // A routine's first declaration is read as every later one is: a variable's in part and
+      // quietly, one that declares nothing the script knows with its error.
+      {"CREATE OR REPLACE PROCEDURE p IS v_total NUMBER := 0;", "create alias", ""},
+      {"CREATE OR REPLACE PROCEDURE p IS v_total := := 0;", "create propertyeq", "PARSE_ERROR"},
+      // A trigger's header is the trigger, its body's first statement read as the later ones.
+      {"CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.a > 0)\n"
+       "BEGIN INSERT INTO log_t SELECT a FROM s;",
+       "create insert", ""},
   };
   for (const ParseCase& c : cases) {
     NormalizedAST parsed = adapter().parse(c.script);

@@ -15,6 +15,7 @@
 #include "ostrel/lineage/parser/dialects/oracle/body_statements.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/cursor_loops.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/fragments.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/operand_forms.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/package_body.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/plsql_facts.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/sqlplus.hpp"
@@ -216,9 +217,13 @@ class FragmentReader {
   void read(const std::string& text_read) {
     // Comments and blank lines before a statement are no part of it: a header or block behind
     // them is read as one.
-    const std::string fragment = without_leading_labels(text_read);
+    const std::string fragment =
+        without_leading_labels(oracle_text::with_readable_operands(text_read));
     const std::string stripped = text::strip(fragment);
-    if (starts_with_keyword(stripped, "CREATE")) package_.close();
+    if (starts_with_keyword(stripped, "CREATE")) {
+      package_.close();
+      trigger_rows_.clear();
+    }
     package_.follow_block_words(stripped);
     if (starts_with_keyword(stripped, "END") &&
         starts_with_keyword(text::strip(std::string_view(stripped).substr(3)), "LOOP")) {
@@ -239,6 +244,9 @@ class FragmentReader {
   NormalizedAST& record_;
   oracle_text::CursorLoops loops_;
   oracle_text::PackageBody package_;
+  // The upper-cased names of the rows a trigger's body writes (:NEW.a := ...): NEW, OLD, PARENT
+  // and the aliases REFERENCING gives them. Empty outside a trigger.
+  std::set<std::string, std::less<>> trigger_rows_;
 
   void read_statement(const std::string& fragment, std::string_view text) {
     // The openers of blocks nested in one another (IF a THEN IF b THEN ...) are read in turn,
@@ -269,6 +277,7 @@ class FragmentReader {
     if (read_anchored_declaration(fragment, statement)) return;
     if (read_typed_declaration(fragment, statement)) return;
     if (read_collection_declaration(fragment, statement)) return;
+    if (read_trigger(fragment, statement)) return;
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
@@ -347,6 +356,70 @@ class FragmentReader {
       read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
     }
     return true;
+  }
+
+  // CREATE TRIGGER ... followed by its body's first declaration or statement: the header is read
+  // as the trigger, what follows it as every later statement of the body is. The body opens at
+  // the first DECLARE, BEGIN, COMPOUND TRIGGER or CALL outside parentheses (WHEN (...)).
+  bool read_trigger(const std::string& fragment, const std::string& statement) {
+    if (!may_begin_with(statement, "CREATE ")) return false;
+    static const Regex trigger(
+        R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?(?:(?:NON)?EDITIONABLE\s+)?TRIGGER\b)", RE_IGNORECASE);
+    if (!trigger.match(statement)) return false;
+    std::vector<sqlkit::Token> tokens;
+    try {
+      tokens = sqlkit::tokenize(statement, adapter_.base_dialect());
+    } catch (const sqlkit::TokenError&) {
+      return false;
+    }
+    std::size_t depth = 0;
+    const sqlkit::Token* opener = nullptr;
+    for (const sqlkit::Token& token : tokens) {
+      if (token.token_type == sqlkit::TokenType::L_PAREN) ++depth;
+      if (token.token_type == sqlkit::TokenType::R_PAREN && depth > 0) --depth;
+      if (depth > 0) continue;
+      const std::string word = text::upper(token.text);
+      if (word == "DECLARE" || word == "BEGIN" || word == "COMPOUND" || word == "CALL") {
+        opener = &token;
+        break;
+      }
+    }
+    if (opener == nullptr) {
+      read_trigger_header(fragment, statement);
+      return true;
+    }
+    const auto body = static_cast<std::size_t>(opener->start);
+    const std::string header = text::strip(std::string_view(statement).substr(0, body));
+    read_trigger_header(fragment, header);
+    // A compound trigger's timing points are no statements of their own.
+    if (text::upper(opener->text) == "COMPOUND") return true;
+    const std::string rest = normalise_fragment(std::string_view(statement).substr(body));
+    read_statement(fragment, rest);
+    return true;
+  }
+
+  void read_trigger_header(const std::string& fragment, const std::string& header) {
+    trigger_rows_ = {"NEW", "OLD", "PARENT"};
+    static const Regex alias(R"(\b(?:NEW|OLD|PARENT)\s+(?:AS\s+)?(\w+))", RE_IGNORECASE);
+    static const Regex referencing(R"(\bREFERENCING\b(.*?)(?:\bFOR\b|\bWHEN\b|$))",
+                                   RE_IGNORECASE | RE_DOTALL);
+    if (std::optional<Match> found = referencing.search(header)) {
+      const std::string names = found->group(1);
+      for (const Match& name : alias.finditer(names)) {
+        trigger_rows_.insert(text::upper(name.group(1)));
+      }
+    }
+    read_plain(fragment, header);
+  }
+
+  // :NEW.a := ... in a trigger's body sets a column of the row the trigger fires for: no
+  // variable, and (the body staying without lineage) nothing to read.
+  bool is_trigger_row_assignment(std::string_view statement) const {
+    if (trigger_rows_.empty() || !statement.starts_with(':')) return false;
+    std::size_t end = 1;
+    while (end < statement.size() && is_word_byte(statement[end])) ++end;
+    if (end >= statement.size() || statement[end] != '.') return false;
+    return trigger_rows_.contains(text::upper(statement.substr(1, end - 1)));
   }
 
   // A variable of a column's or a row's type (v t.c%TYPE [:= expr]), which the grammar cannot
@@ -428,6 +501,7 @@ class FragmentReader {
 
   // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal: read as what they stand for.
   bool read_body_statement(const std::string& fragment, const std::string& statement) {
+    if (is_trigger_row_assignment(statement)) return true;
     // CALL p(args) runs the procedure as the bare call p(args) does.
     if (starts_with_keyword(statement, "CALL")) {
       const std::string call = normalise_fragment(std::string_view(statement).substr(4));
@@ -517,7 +591,9 @@ class FragmentReader {
     try {
       sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN,
                                                  &diagnostics, sqlkit::ErrorLogging::ONCE);
-      if (reporting == Reporting::Body && !quiet()) {
+      // A declaration of a variable of the script is read only in part on purpose, first in
+      // its routine or not.
+      if (reporting == Reporting::Body && !quiet() && !is_block_statement(sql)) {
         if (std::optional<std::string> error = first_error(diagnostics)) {
           record_.warnings.push_back(error_warning(*error, fragment));
         }

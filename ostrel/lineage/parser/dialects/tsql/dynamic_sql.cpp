@@ -1,6 +1,7 @@
 #include "ostrel/lineage/parser/dialects/tsql/dynamic_sql.hpp"
 
 #include <cctype>
+#include <vector>
 
 #include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/regex.hpp"
@@ -22,6 +23,31 @@ std::string_view first_word(std::string_view statement) {
   std::size_t end = begin;
   while (end < statement.size() && std::isalpha(static_cast<unsigned char>(statement[end]))) ++end;
   return statement.substr(begin, end - begin);
+}
+
+// `text` cut at each comma outside quotes, brackets and parentheses.
+std::vector<std::string_view> top_level_items(std::string_view text) {
+  std::vector<std::string_view> items;
+  std::size_t begin = 0;
+  int depth = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\'' || c == '[' || c == '"') {
+      const char close = c == '[' ? ']' : c;
+      const std::size_t end = text.find(close, at + 1);
+      if (end == std::string_view::npos) break;
+      at = end;  // a doubled quote is two quoted runs side by side
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      items.push_back(text.substr(begin, at - begin));
+      begin = at + 1;
+    }
+  }
+  items.push_back(text.substr(begin));
+  return items;
 }
 
 // Every variable the pattern's first group names in `statement`.
@@ -102,6 +128,17 @@ void DynamicSqlTexts::note_assignments(std::string_view statement) {
   if (upper_equals(word, "SELECT")) {
     static const Regex selected(R"((@[\w@#$]+)\s*=(?!=))");
     each_variable(selected, statement, forget);
+    // SELECT @v = '...' of no table assigns as SET does; an item that reads a table, or any
+    // text after the last item (FROM, WHERE), leaves its variable without a text.
+    static const Regex assigned(R"(^\s*(@[\w@#$]+)\s*=(?!=)(.*)$)", RE_DOTALL);
+    const std::string_view items =
+        statement.substr(static_cast<std::size_t>(word.data() - statement.data()) + word.size());
+    for (std::string_view item : top_level_items(items)) {
+      if (std::optional<Match> m = assigned.search(item)) {
+        std::optional<std::string> value = literal_text(m->group(2));
+        if (value) texts_.insert_or_assign(text::lower(m->group(1)), std::move(value));
+      }
+    }
   } else if (upper_equals(word, "FETCH")) {
     static const Regex fetched(R"((@[\w@#$]+))");
     const std::size_t into = text::upper(statement).find("INTO");

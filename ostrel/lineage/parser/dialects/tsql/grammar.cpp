@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +21,45 @@ using TT = sqlkit::TokenType;
 
 bool is_var(const sqlkit::Token* token) {
   return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
+}
+
+// A name word: a plain one, or one in brackets or double quotes.
+bool is_name(const sqlkit::Token* token) {
+  return is_var(token) || (token != nullptr && sqlkit::Parser::present(token) &&
+                           token->token_type == TT::IDENTIFIER);
+}
+
+// The identifier a name word of a command's text stands for: in brackets or double quotes, the
+// quoted name inside them.
+sqlkit::Expr* name_word_identifier(sqlkit::Arena& arena, std::string_view word) {
+  if (word.size() > 2 && ((word.front() == '[' && word.back() == ']') ||
+                          (word.front() == '"' && word.back() == '"'))) {
+    return sqlkit::to_identifier(arena, word.substr(1, word.size() - 2), true);
+  }
+  return sqlkit::to_identifier(arena, word);
+}
+
+// The words of a command's text, held as one token: a name in brackets or double quotes is one
+// word, blanks and all.
+std::vector<std::string> command_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t begin = std::string_view::npos;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (begin != std::string_view::npos) words.emplace_back(text.substr(begin, at - begin));
+      begin = std::string_view::npos;
+      continue;
+    }
+    if (begin == std::string_view::npos) begin = at;
+    if (c == '[' || c == '"') {
+      const std::size_t close = text.find(c == '[' ? ']' : '"', at + 1);
+      if (close == std::string_view::npos) return {};
+      at = close;
+    }
+  }
+  if (begin != std::string_view::npos) words.emplace_back(text.substr(begin));
+  return words;
 }
 
 bool is_cursor_lifecycle_word(std::string_view text) {
@@ -70,6 +110,26 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
         return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
       };
     }
+    // WITH (CLUSTERED COLUMNSTORE INDEX [ORDER (a)], ...): how a table's rows are stored;
+    // CLUSTERED BY is sqlkit's.
+    t.property_parsers["CLUSTERED"] = [](sqlkit::Parser& p,
+                                         const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
+      if (!p.match_text_seq({"COLUMNSTORE", "INDEX"})) {
+        return TSQLParser::class_tables().property_parsers.at("CLUSTERED")(p, args);
+      }
+      if (p.match_text_seq("ORDER")) p.parse_wrapped_id_vars();
+      return p.build(exp::Property, {{key::this_, "CLUSTERED COLUMNSTORE INDEX"},
+                                     {key::value, p.make(exp::Boolean, {{key::this_, true}})}});
+    };
+    // WITH ENCRYPTION, RECOMPILE, EXECUTE AS 'u' of a routine or a view: a list that begins with
+    // a view's attribute, which sqlkit reads alone.
+    t.property_parsers["WITH"] = [](sqlkit::Parser& p,
+                                    const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
+      if (Expr* options = static_cast<CustomTSQLParser&>(p).parse_routine_options()) {
+        return options;
+      }
+      return TSQLParser::class_tables().property_parsers.at("WITH")(p, args);
+    };
     // UPDATE(col) tests in a trigger whether the statement wrote the column.
     t.func_tokens.insert(TT::UPDATE);
     t.constraint_parsers["CLUSTERED"] = [](sqlkit::Parser& p) {
@@ -135,8 +195,9 @@ Expr* CustomTSQLParser::parse_declare() {
   const sqlkit::Token* start = prev_token;
   bool replace = match_text_seq({"OR", "REPLACE"});
 
-  if (is_var(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
-    Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
+  if (is_name(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
+    Expr* name =
+        sqlkit::to_identifier(arena(), curr_token->text, curr_token->token_type == TT::IDENTIFIER);
     advance_cursor(2);
     while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
       advance_cursor();
@@ -155,7 +216,7 @@ Expr* CustomTSQLParser::parse_declare() {
 Expr* CustomTSQLParser::parse_fetch_cursor() {
   const sqlkit::Token* start = prev_token;
   if (!present(curr_token)) return parse_as_command(start);
-  std::vector<std::string> words = text::split(curr_token->text);
+  std::vector<std::string> words = command_words(curr_token->text);
   advance_cursor();
   if (words.size() < 3) return parse_as_command(start);
 
@@ -176,7 +237,7 @@ Expr* CustomTSQLParser::parse_fetch_cursor() {
   }
   if (variables.empty()) return parse_as_command(start);
   return build(procedural_nodes().CursorFetch,
-               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+               {{key::this_, name_word_identifier(arena(), words[name_at])},
                 {sqlkit::ArgKey::intern("variables"), variables}});
 }
 
@@ -202,7 +263,11 @@ Expr* CustomTSQLParser::parse_insert() {
   if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
       match_token(TT::EXECUTE, false)) {
     advance_cursor();
-    if (Expr* procedure = parse_table(true)) result->set(key::expression, procedure);
+    if (Expr* procedure = parse_table(true)) {
+      result->set(key::expression, procedure);
+      // The arguments choose the rows the procedure returns; no column comes from them.
+      parse_csv([&] { return _parse_execute_argument(); });
+    }
   }
   return result;
 }
@@ -328,7 +393,44 @@ sqlkit::Parsed CustomTSQLParser::parse_alter_set() {
     }
   }
   retreat_to(start);
+  // SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h, ...): the history stops being kept, which moves
+  // no rows.
+  if (match_token(TT::L_PAREN) && match_text_seq({"SYSTEM_VERSIONING", "=", "OFF", "("})) {
+    for (int depth = 2; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+    return build(exp::AlterSet, {{key::option, var("SYSTEM_VERSIONING = OFF")}});
+  }
+  retreat_to(start);
   return TSQLParser::class_tables().alter_parsers.at("SET")(*this);
+}
+
+Expr* CustomTSQLParser::parse_routine_options() {
+  static const std::unordered_set<std::string> kViewAttributes = {"ENCRYPTION", "SCHEMABINDING",
+                                                                  "VIEW_METADATA"};
+  if (!present(curr_token) || !present(next_token) || next_token->token_type != TT::COMMA ||
+      !kViewAttributes.contains(upper(curr_token->text))) {
+    return nullptr;
+  }
+  Exprs options = parse_csv([&]() -> Expr* {
+    if (match_text_seq({"EXECUTE", "AS"})) {
+      Expr* principal = parse_string();
+      if (principal == nullptr) principal = parse_var(true);
+      return build(exp::ExecuteAsProperty, {{key::this_, principal}});
+    }
+    // RETURNS NULL ON NULL INPUT, CALLED ON NULL INPUT, INLINE = ON: what a function does with
+    // NULL arguments or how it is run.
+    if (match_text_seq({"RETURNS", "NULL", "ON", "NULL", "INPUT"})) {
+      return var("RETURNS NULL ON NULL INPUT");
+    }
+    if (match_text_seq({"CALLED", "ON", "NULL", "INPUT"})) return var("CALLED ON NULL INPUT");
+    if (match_text_seq("INLINE") && match_token(TT::EQ)) {
+      return var("INLINE = " + upper(advance_any(true) ? prev_token->text : ""));
+    }
+    return parse_var(true, nullptr, true);
+  });
+  return build(exp::WithProcedureOptions, {{key::expressions, options}});
 }
 
 sqlkit::Parsed CustomTSQLParser::parse_alter_with_nocheck() {

@@ -42,6 +42,19 @@ TEST_F(CustomTSQLTest, CursorDeclarations) {
   EXPECT_EQ(cursor->sql("customtsql"), "DECLARE c CURSOR FOR SELECT a FROM t");
 }
 
+TEST_F(CustomTSQLTest, ABracketedCursorNameIsTheCursorsQuotedName) {
+  const std::string quoted_c1 = "Identifier(this=\"C1\", quoted=true)";
+  EXPECT_EQ(parse_dump("DECLARE [C1] CURSOR FOR SELECT a FROM t", "customtsql"),
+            "CursorDef(this=" + quoted_c1 +
+                ", expression=Select(expressions=[Column(this=Identifier(this=\"a\"))], "
+                "from_=From(this=Table(this=Identifier(this=\"t\")))))");
+  for (const char* fetch : {"FETCH NEXT FROM [C1] INTO @a", "FETCH \"C1\" INTO @a"}) {
+    EXPECT_EQ(parse_dump(fetch, "customtsql"),
+              "CursorFetch(this=" + quoted_c1 + ", variables=[Parameter(this=\"a\")])")
+        << fetch;
+  }
+}
+
 TEST_F(CustomTSQLTest, IncompleteOrForeignCursorDeclarationsAreCommands) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"DECLARE c CURSOR", command("DECLARE", " c CURSOR")},
@@ -108,6 +121,20 @@ TEST_F(CustomTSQLTest, CursorScript) {
                 "Command(this=\"CLOSE c\")"}));
 }
 
+TEST_F(CustomTSQLTest, ABracketedCursorNameIsOneName) {
+  EXPECT_EQ(parse_dumps("DECLARE [c cur] CURSOR FOR SELECT a FROM t; "
+                        "FETCH NEXT FROM [c cur] INTO @a, @b; FETCH [c cur] INTO @a",
+                        "customtsql"),
+            (std::vector<std::string>{
+                "CursorDef(this=Identifier(this=\"c cur\", quoted=true), "
+                "expression=Select(expressions=[Column(this=Identifier(this=\"a\"))], "
+                "from_=From(this=Table(this=Identifier(this=\"t\")))))",
+                "CursorFetch(this=Identifier(this=\"c cur\", quoted=true), "
+                "variables=[Parameter(this=\"a\"), Parameter(this=\"b\")])",
+                "CursorFetch(this=Identifier(this=\"c cur\", quoted=true), "
+                "variables=[Parameter(this=\"a\")])"}));
+}
+
 TEST_F(CustomTSQLTest, InsertExecTakesTheProcedureAsSource) {
   const std::string insert_exec =
       "Insert(this=Schema(this=Table(this=Identifier(this=\"t\")), "
@@ -115,12 +142,13 @@ TEST_F(CustomTSQLTest, InsertExecTakesTheProcedureAsSource) {
       "expression=Table(this=Identifier(this=\"p\"), db=Identifier(this=\"dbo\")))";
   EXPECT_EQ(parse_dump("INSERT INTO t (a, b) EXEC dbo.p", "customtsql"), insert_exec);
   EXPECT_EQ(parse_dump("INSERT INTO t (a, b) EXECUTE dbo.p", "customtsql"), insert_exec);
-  // The procedure's arguments are left over for the statement loop to report.
-  std::vector<std::string> diagnostics;
-  EXPECT_EQ(parse_dump("INSERT INTO t (a, b) EXEC dbo.p 1, 2", "customtsql", &diagnostics),
-            insert_exec);
-  ASSERT_FALSE(diagnostics.empty());
-  EXPECT_EQ(diagnostics.front(), "Invalid expression / Unexpected token. Line 1, Col: 33.");
+  // The procedure's arguments, positional or named, are read and left out of the tree.
+  for (const char* sql : {"INSERT INTO t (a, b) EXEC dbo.p 1, 2",
+                          "INSERT INTO t (a, b) EXEC dbo.p @day = 1, @v OUTPUT"}) {
+    std::vector<std::string> diagnostics;
+    EXPECT_EQ(parse_dump(sql, "customtsql", &diagnostics), insert_exec) << sql;
+    EXPECT_TRUE(diagnostics.empty()) << sql << ": " << diagnostics.front();
+  }
   for (const char* sql : {"INSERT INTO t SELECT a FROM u", "INSERT INTO t VALUES (1)"}) {
     EXPECT_EQ(parse_dump(sql, "customtsql"), parse_dump(sql, "tsql")) << sql;
   }

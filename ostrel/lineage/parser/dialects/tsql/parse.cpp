@@ -1,4 +1,6 @@
 // The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
+#include <algorithm>
+
 #include "ostrel/lineage/parser/base/statement_kind.hpp"
 #include "ostrel/lineage/parser/cutting/go_lines.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/adapter.hpp"
@@ -122,6 +124,17 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                        sqlkit::ErrorLogging::ONCE);
 }
 
+bool is_go_lines(std::string_view fragment) {
+  std::size_t at = 0;
+  while (at < fragment.size()) {
+    const std::size_t newline = std::min(fragment.find('\n', at), fragment.size());
+    const std::string_view line = fragment.substr(at, newline - at);
+    if (!text::strip_view(line).empty() && !cutting::is_go_line(line)) return false;
+    at = newline + 1;
+  }
+  return true;
+}
+
 // CREATE PROC is CREATE PROCEDURE: the routine's kind is spelled out for the resolver.
 void spell_out_proc(sqlkit::Expr& statement) {
   if (statement.is(sqlkit::exp::Create) &&
@@ -145,6 +158,9 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
     for (const tsql::BatchStatement& statement :
          batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
+      // GO after a semicolon on its statement's line (GO;, a script of GO lines alone) ends a
+      // batch as its own line does.
+      if (is_go_lines(fragment)) continue;
       // A statement of a kind that holds no lineage may be read in part or not at all without a
       // warning.
       auto quiet = [&] { return is_quiet_statement(fragment); };

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "GO\nSELECT 1\nGO\nGO\n\n\nGO\nSELECT 2",
                   {"select", "select"},
                   {}},
-        ParseCase{"a lone batch keeps its go line", "GO\nSELECT 1", {"select"}, {"STMT_SKIPPED"}},
+        ParseCase{"a lone batch's go line is no statement", "GO\nSELECT 1", {"select"}, {}},
         ParseCase{"cursor statements are kept quietly",
                   "DECLARE c CURSOR FOR SELECT a FROM t;\nOPEN c;\nFETCH NEXT FROM c INTO @a;\n"
                   "close c;\nDEALLOCATE c;",
@@ -238,15 +238,14 @@ TEST(TSQLParseWarnings, NestingTooDeepKeepsTheRoutineToTheDepthRead) {
       << record.warnings[0].message;
 }
 
-TEST(TSQLParseWarnings, CommandsWithoutDiagnosticsAreUnsupportedSyntax) {
-  const NormalizedAST record = TSQLAdapter().parse("SELECT 1;\nGO;GO");
-  ASSERT_EQ(record.warnings.size(), 2u);
-  for (const ParseWarning& warning : record.warnings) {
-    EXPECT_EQ(warning.code, "STMT_SKIPPED");
-    EXPECT_EQ(warning.message, "Unsupported T-SQL syntax");
+TEST(TSQLParseWarnings, GoAfterAStatementOnItsLineEndsTheBatchQuietly) {
+  for (const char* script : {"SELECT 1;\nGO;GO", "SELECT 1; GO\nSELECT 2", "GO;"}) {
+    const NormalizedAST record = TSQLAdapter().parse(script);
+    EXPECT_EQ(codes(record), std::vector<std::string>{}) << script;
+    for (const sqlkit::Expr* statement : record.statements) {
+      EXPECT_TRUE(statement->is(sqlkit::exp::Select)) << script;
+    }
   }
-  EXPECT_EQ(record.warnings[0].sql_fragment, "GO;");
-  EXPECT_EQ(record.warnings[1].sql_fragment, "GO");
 }
 
 // The routine records come from the batches and tokens the statements are cut from: a counted

@@ -68,9 +68,16 @@ std::optional<TriggerCreate> trigger_create(const std::vector<Token>& tokens, st
   // ON DATABASE and ON ALL SERVER triggers watch no table: their bodies log or check DDL events.
   if (at < as &&
       (upper_equals(tokens[at].text, "DATABASE") || upper_equals(tokens[at].text, "ALL"))) {
+    // What it is on (DATABASE or ALL SERVER) marks it: no schema holds it.
+    const std::string scope = upper_equals(tokens[at].text, "DATABASE") ? "DATABASE" : "ALL SERVER";
+    sqlkit::Expr* on =
+        arena.make(exp::OnProperty, {{key::this_, sqlkit::var(arena, arena.store(scope))}});
     TriggerCreate created;
-    created.create =
-        arena.make(exp::Create, {{key::this_, table_of(arena, name)}, {key::kind, "TRIGGER"}});
+    created.create = arena.make(
+        exp::Create,
+        {{key::this_, table_of(arena, name)},
+         {key::kind, "TRIGGER"},
+         {key::properties, arena.make(exp::Properties, {{key::expressions, sqlkit::Exprs{on}}})}});
     return created;
   }
   const std::vector<const Token*> table = dotted_name(tokens, at, as);

@@ -196,7 +196,9 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   auto hidden = [&](const LineageNode& variable) {
     return detail::parameter_of_another_routine(variable, routine, strategy_.routine_language()) ||
            (ref.table_name.empty() &&
-            detail::column_hides_variable(strategy_.routine_language(), col_name, scope, graph_));
+            detail::column_hides_variable(strategy_.routine_language(),
+                                          detail::in_plpgsql_body(context_), col_name, scope,
+                                          graph_));
   };
   if (LineageNode* found = scope.lookup(col_name); found != nullptr && !hidden(*found)) {
     return detail::one(found);

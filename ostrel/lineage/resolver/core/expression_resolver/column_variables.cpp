@@ -3,8 +3,10 @@
 // qualified by a table source in scope is a column and skips the variables of its name.
 #include <optional>
 
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -47,16 +49,22 @@ bool is_plain_variable(const LineageNode& node) {
 bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
                                           RoutineLanguage language) {
   if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
-  if (language != RoutineLanguage::PLSQL) return false;
+  if (language != RoutineLanguage::PLSQL && language != RoutineLanguage::PLPGSQL) return false;
   const std::string& owner = *node.parent_id;
   return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
 }
 
-// In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
-// one the table's definition or an earlier statement made known. MySQL's local variable wins.
-bool detail::column_hides_variable(RoutineLanguage language, const std::string& col_name,
-                                   const Scope& scope, const GraphBuilder& graph) {
-  if (language != RoutineLanguage::PLSQL && language != RoutineLanguage::PLPGSQL) return false;
+bool detail::in_plpgsql_body(const ResolutionContext& context) {
+  if (const RoutineScope* routine = context.routine) return !routine->prefers_columns;
+  return context.statement_facts != nullptr && !context.statement_facts->routine.empty();
+}
+
+bool detail::column_hides_variable(RoutineLanguage language, bool plpgsql_body,
+                                   const std::string& col_name, const Scope& scope,
+                                   const GraphBuilder& graph) {
+  const bool columns_first =
+      language == RoutineLanguage::PLSQL || (language == RoutineLanguage::PLPGSQL && !plpgsql_body);
+  if (!columns_first) return false;
   for (const TableSource* table : scope.direct_physical_tables()) {
     if (table->has_column(col_name)) return true;
     for (const std::string& name : {col_name, text::lower(col_name)}) {
@@ -74,7 +82,14 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   const std::string& col_name = ref.col_name;
   bool unqualified = ref.table_name.empty();
   // The steps below only read the scope, so the variable of the name is looked up once.
-  LineageNode* named = ref.qualified_by_source ? nullptr : scope.lookup(col_name);
+  LineageNode* named = nullptr;
+  if (!ref.qualified_by_source) {
+    const sqlkit::Expr* identifier = ref.col.this_();
+    named = identifier != nullptr && identifier->is(sqlkit::exp::Identifier) &&
+                    identifier->arg(sqlkit::key::quoted).truthy()
+                ? lookup_name(scope, strategy_.routine_language(), col_name, true)
+                : scope.lookup(col_name);
+  }
   if (named != nullptr && is_cursor_parameter(*named)) return detail::one(named);
   // Asked only once a variable of the name turns up.
   std::optional<bool> column_wins;
@@ -89,8 +104,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
     if (prefix_missing && !prefixed && is_plain_variable(*node)) return false;
     if (!unqualified || !is_plain_variable(*node)) return true;
     if (!column_wins) {
-      column_wins =
-          detail::column_hides_variable(strategy_.routine_language(), col_name, scope, graph_);
+      column_wins = detail::column_hides_variable(
+          strategy_.routine_language(), detail::in_plpgsql_body(context_), col_name, scope, graph_);
     }
     return !*column_wins;
   };

@@ -13,6 +13,7 @@
 
 namespace ostrel::lineage::resolver {
 class Scope;
+struct ResolutionContext;
 class GraphBuilder;
 }  // namespace ostrel::lineage::resolver
 
@@ -73,14 +74,19 @@ std::string name_or_text(const sqlkit::Arg& arg);
 // "['a', 'b']" of names in code-point order.
 std::string sorted_name_list(const std::vector<std::string>& names);
 
-// In PL/SQL, where a routine's statements follow its header, a parameter of a routine other
-// than `routine`, whose statements are read: out of sight there.
+// In PL/SQL and PL/pgSQL, where a routine's statements follow its header, a parameter of a
+// routine other than `routine`, whose statements are read: out of sight there.
 bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
                                   RoutineLanguage language);
 
-// In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
-// one the table's definition or an earlier statement made known.
-bool column_hides_variable(RoutineLanguage language, const std::string& col_name,
+// Whether the statement is one of a PL/pgSQL body, which reads a bare name as its variable
+// before any column: not a script's statement, nor one of a LANGUAGE sql body.
+bool in_plpgsql_body(const ResolutionContext& context);
+
+// A column of the statement's tables that hides a variable of the same name: one the table's
+// definition or an earlier statement made known. So in PL/SQL, and in PostgreSQL outside a
+// PL/pgSQL body (`plpgsql_body`), whose variable wins as MySQL's does.
+bool column_hides_variable(RoutineLanguage language, bool plpgsql_body, const std::string& col_name,
                            const Scope& scope, const GraphBuilder& graph);
 
 }  // namespace ostrel::lineage::resolver::expression_resolver_detail

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
+#include "ostrel/lineage/resolver/core/column_hints.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
@@ -20,7 +21,6 @@
 namespace ostrel::lineage::resolver {
 
 using TableIndex = std::map<std::string, std::string>;
-using ColumnHints = std::map<std::string, std::vector<std::string>>;
 
 class StatementVisitor {
  public:

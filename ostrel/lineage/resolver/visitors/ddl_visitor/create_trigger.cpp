@@ -44,7 +44,10 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   TriggerHeader header;
   const sqlkit::Expr* props = stmt.arg(key::properties).node();
   const sqlkit::Expr* trigger_props = nullptr;
+  // T-SQL's ON DATABASE and ON ALL SERVER: a trigger of DDL events, which no schema holds.
+  bool on_database_or_server = false;
   for (const sqlkit::Expr* property : property_list(props)) {
+    if (property->is(exp::OnProperty)) on_database_or_server = true;
     if (property->is(exp::TriggerProperties)) {
       trigger_props = property;
       break;
@@ -72,6 +75,10 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
     header.table = context().default_db + "." + header.table;
   }
 
+  // It may share its name with a procedure: it is filed apart from the schema's routines.
+  const std::string trigger_id =
+      on_database_or_server ? "__ddl_trigger__." + trigger_name : trigger_name;
+
   std::string events = text::join(header.events, ", ");
   std::string condition =
       text::strip(header.timing + " " + events + " FOR EACH " + header.granularity);
@@ -83,8 +90,8 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   metadata["trigger_granularity"] = header.granularity;
   LineageNode& trigger = graph().add_node({.type = NodeType::TRIGGER,
                                            .name = trigger_name,
-                                           .fqn = trigger_name,
-                                           .table = trigger_name,
+                                           .fqn = trigger_id,
+                                           .table = trigger_id,
                                            .metadata = std::move(metadata)});
   if (!header.table.empty()) {
     LineageNode* container = graph().get_or_create_container(header.table);
@@ -103,7 +110,7 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   // A trigger on no table (T-SQL's ON DATABASE) has no rows of its own, but its body runs.
   if (!header.table.empty()) rewrite_trigger_new_old(*body, trigger_name, header.table);
   context().trigger_context = TriggerContext{
-      .trigger_name = trigger_name, .source_table = header.table, .trigger_condition = condition};
+      .trigger_name = trigger_id, .source_table = header.table, .trigger_condition = condition};
 }
 
 void DdlVisitor::rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,

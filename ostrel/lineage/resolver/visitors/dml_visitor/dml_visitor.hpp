@@ -113,6 +113,9 @@ class DmlVisitor : public DelegatingVisitor {
   // Names the run knows for a target's columns, in order: the script's own column lists, the
   // metadata provider's columns, and the columns the script's DDL declared.
   std::vector<std::string> column_hints_for(const std::string& table_fqn) const;
+  // The names of a table's columns the script shows, not certainly in the table's order: its
+  // column list, else the columns its queries read.
+  std::vector<std::string> hinted_column_names(const std::string& table_fqn) const;
   static std::vector<std::string> metadata_column_names(const Scope& scope,
                                                         const std::string& table_fqn);
   std::vector<std::string> ddl_columns_of(const std::string& table_fqn) const;

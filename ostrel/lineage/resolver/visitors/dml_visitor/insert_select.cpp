@@ -211,6 +211,9 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
 
   const std::vector<std::string> hints = column_hints_for(target.table_fqn);
   const std::vector<std::string> metadata = metadata_column_names(scope, target.table_fqn);
+  // What queries read of the table names no position; an output without a name of its own takes
+  // it as a VALUES row does, for want of better.
+  const std::vector<std::string> guesses = hinted_column_names(target.table_fqn);
   std::vector<std::string> upserts = upsert_names(stmt);
   std::vector<std::string> earlier_keys;
   std::size_t position = 0;
@@ -224,6 +227,9 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
       named = true;
     } else if (position < metadata.size()) {
       name = metadata[position];
+      named = true;
+    } else if (text::starts_with(source_key, "_col") && position < guesses.size()) {
+      name = guesses[position];
       named = true;
     } else if (text::starts_with(source_key, "_col") && !upserts.empty()) {
       auto free = std::find_if(upserts.begin(), upserts.end(), [&](const std::string& upsert) {

@@ -116,7 +116,7 @@ TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
     StatementRun run("mysql", &provider);
     if (c.hints)
       run.visitor().dml_visitor().column_hints =
-          std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
+          std::make_shared<const ColumnHints>(ColumnHints{.ordered = {{"t", *c.hints}}});
     run.run("INSERT INTO t SELECT ID, Name FROM s");
     std::vector<std::string> mapped;
     for (const std::string& edge : run.edges()) {

@@ -27,8 +27,17 @@ std::string DmlVisitor::column_name_of(const sqlkit::Expr& column) {
 
 std::vector<std::string> DmlVisitor::column_hints_for(const std::string& table_fqn) const {
   if (!column_hints) return {};
-  auto found = column_hints->find(folded_table_key(table_fqn, context()));
-  return found == column_hints->end() ? std::vector<std::string>{} : found->second;
+  auto found = column_hints->ordered.find(folded_table_key(table_fqn, context()));
+  return found == column_hints->ordered.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<std::string> DmlVisitor::hinted_column_names(const std::string& table_fqn) const {
+  if (std::vector<std::string> listed = column_hints_for(table_fqn); !listed.empty()) {
+    return listed;
+  }
+  if (!column_hints) return {};
+  auto found = column_hints->read.find(folded_table_key(table_fqn, context()));
+  return found == column_hints->read.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::vector<std::string> DmlVisitor::metadata_column_names(const Scope& scope,

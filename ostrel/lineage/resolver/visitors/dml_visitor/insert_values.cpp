@@ -106,7 +106,9 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
     if (alias_columns.empty()) alias_columns = !column_names.empty() ? column_names : upserts;
   }
 
-  const std::vector<std::string> hints = column_hints_for(target.table_fqn);
+  // A value has no name of its own: what the script shows of the table's columns is the best
+  // guess there is, after the declared columns.
+  const std::vector<std::string> hints = hinted_column_names(target.table_fqn);
   std::optional<std::vector<std::string>> metadata;
   const std::size_t column_count = column_names.size();
   std::size_t row_number = 0;

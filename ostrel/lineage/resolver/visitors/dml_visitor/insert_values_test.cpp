@@ -123,7 +123,7 @@ TEST(InsertValues, ColumnsWithoutAListAreNamedByWhatTheRunKnows) {
     StatementRun run("mysql", &provider);
     if (c.hints)
       run.visitor().dml_visitor().column_hints =
-          std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
+          std::make_shared<const ColumnHints>(ColumnHints{.ordered = {{"t", *c.hints}}});
     if (c.declared) declare_columns(run, "t", {{"id", std::nullopt}, {"name", std::nullopt}});
     run.run(c.script);
     std::vector<std::string> columns;

@@ -72,7 +72,7 @@ bool DmlVisitor::return_star_columns(const sqlkit::Expr& item, const std::string
   const bool star = item.is(exp::Star) || (item.is(exp::Column) && item.this_() != nullptr &&
                                            item.this_()->is(exp::Star));
   if (!star) return false;
-  std::vector<std::string> names = column_hints_for(tbl_fqn);
+  std::vector<std::string> names = hinted_column_names(tbl_fqn);
   if (names.empty()) names = ddl_columns_of(tbl_fqn);
   if (names.empty()) return false;
   ConnectOptions connect{.default_type = EdgeType::DIRECT};

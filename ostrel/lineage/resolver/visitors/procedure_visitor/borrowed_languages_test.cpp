@@ -65,6 +65,13 @@ const std::vector<Routine>& routines() {
        "$$ LANGUAGE plpgsql;",
        {},
        {"STMT_SKIPPED"}},
+      // Oscar's PL/SQL units are not read yet; one that moves data says it gave nothing.
+      {"OscarPlsqlUnitSaysItGaveNothing",
+       "oscar",
+       "CREATE OR REPLACE PROCEDURE p(v IN NUMBER) IS\n  n NUMBER;\nBEGIN\n"
+       "  INSERT INTO t1 (x) SELECT y FROM s1 WHERE z = v;\nEND;\n",
+       {},
+       {"STMT_SKIPPED"}},
       {"SybaseUnreadableStatementWarns",
        "sybase",
        "create procedure p as\nbegin\ninsert into t1 (x) select y from s1 where (\nend\n",

@@ -2,6 +2,7 @@
 // assignments, DECLARE of variables and FOR ... IN loops.
 #include <unordered_set>
 
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
@@ -31,6 +32,13 @@ LineageNode& procedural_variable(GraphBuilder& graph, const std::string& name) {
 // declaration is a variable of its own (a T-SQL batch declares a name once).
 LineageNode& declared_variable(GraphBuilder& graph, ResolutionContext& context,
                                const std::string& name) {
+  if (const RoutineScope* routine = context.routine) {
+    return graph.add_node({.type = NodeType::VARIABLE,
+                           .name = name,
+                           .fqn = routine->local_fqn(name),
+                           .table = routine->owner(),
+                           .parent_id = routine->owner()});
+  }
   const std::string& routine = context.routine_body;
   if (!routine.empty()) {
     return graph.add_node({.type = NodeType::VARIABLE,
@@ -110,8 +118,17 @@ void ProcedureVisitor::visit_property_eq(const sqlkit::Expr& stmt, Scope& scope)
   if (value == nullptr) return;
   std::vector<ResolvedNode> sources = resolver().resolve(value, scope);
   LineageNode* target = record_field_target(*target_expr, scope, graph());
-  if (target == nullptr) target = scope.lookup(name);
+  const RoutineScope* routine = context().routine;
   if (target == nullptr) {
+    target = routine != nullptr ? lookup_name(scope, routine->language(), *target_expr)
+                                : scope.lookup(name);
+  }
+  if (target == nullptr && routine != nullptr) {
+    // A name no declaration made known is still the routine's.
+    target = &declared_variable(graph(), context(), name);
+    routine->declaring_scope(scope).define_variable(name_key(routine->language(), *target_expr),
+                                                    target);
+  } else if (target == nullptr) {
     target = &procedural_variable(graph(), name);
     scope.define_variable(name, target);
   }
@@ -119,26 +136,61 @@ void ProcedureVisitor::visit_property_eq(const sqlkit::Expr& stmt, Scope& scope)
 }
 
 void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
+  const RoutineScope* routine = context().routine;
   for (const sqlkit::Expr* item : stmt.expressions()) {
     if (item == nullptr) continue;
     std::string name;
+    const sqlkit::Expr* written = nullptr;
     if (item->is(exp::ColumnDef)) {
       name = std::string(item->name());
+      written = item->this_();
     } else if (item->is(exp::DeclareItem)) {
       // T-SQL's DECLARE @id INT: the variable is @id.
       sqlkit::Arg named = item->find_arg(key::this_);
-      const sqlkit::Expr* node = named.node();
-      if (node == nullptr && !named.list().empty()) node = named.list().front();
-      if (node != nullptr)
-        name = node->is(exp::Parameter) ? "@" + std::string(node->name()) : name_or_sql(*node);
+      written = named.node();
+      if (written == nullptr && !named.list().empty()) written = named.list().front();
+      if (written != nullptr) {
+        name = written->is(exp::Parameter) ? "@" + std::string(written->name())
+                                           : name_or_sql(*written);
+      }
     }
     if (name.empty()) continue;
+    if (const sqlkit::Expr* kind = item->find_arg(key::kind).node();
+        kind != nullptr && kind->is(exp::Schema)) {
+      declare_table_variable(name, *kind);
+      continue;
+    }
     LineageNode& variable = declared_variable(graph(), context(), name);
-    scope.define_variable(name, &variable);
+    if (routine != nullptr && written != nullptr) {
+      routine->declaring_scope(scope).define_variable(name_key(routine->language(), *written),
+                                                      &variable);
+    } else {
+      scope.define_variable(name, &variable);
+    }
     // DECLARE @v INT = (SELECT ...) assigns as SET @v = ... does.
     if (const sqlkit::Expr* value = item->find_arg(key::default_).node(); value != nullptr) {
       bridge().connect_expr_to_target(resolver().resolve(value, scope), {&variable});
     }
+  }
+}
+
+void ProcedureVisitor::declare_table_variable(const std::string& name,
+                                              const sqlkit::Expr& columns) {
+  const std::string fqn = table_variable_fqn(name, context());
+  graph().add_node({.type = NodeType::TEMP_TABLE,
+                    .name = name,
+                    .fqn = fqn,
+                    .table = fqn,
+                    .metadata = Json{{"_from_ddl", true}}});
+  int ordinal = 0;
+  for (const sqlkit::Expr* column : columns.expressions()) {
+    if (column == nullptr || !column->is(exp::ColumnDef) || column->name().empty()) continue;
+    graph().add_node({.type = NodeType::COLUMN,
+                      .name = std::string(column->name()),
+                      .fqn = fqn + "." + std::string(column->name()),
+                      .table = fqn,
+                      .parent_id = fqn,
+                      .ordinal = ++ordinal});
   }
 }
 

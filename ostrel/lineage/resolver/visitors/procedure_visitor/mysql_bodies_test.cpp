@@ -37,6 +37,18 @@ const MysqlBodyCase kCases[] = {
      .present = {"orders.amount => order_log.total", "order_items.item_id => order_log.top_item"},
      .absent = {"order_items.item_id => order_log.total"},
      .no_node_like = {"v_top.", "o.item_id"}},
+    // INSERT without a column list fills the table's columns by position; what a later query
+    // reads of the table names columns, not positions.
+    {.name = "PositionalInsertThenAQueryOfSomeColumns",
+     .sql = "DELIMITER //\n"
+            "CREATE PROCEDURE load_mid()\n"
+            "BEGIN\n"
+            "  INSERT INTO mid SELECT s.a, s.b, s.c FROM src s;\n"
+            "END //\n"
+            "DELIMITER ;\n"
+            "SELECT c FROM mid;\n",
+     .present = {"src.a => mid.a", "src.b => mid.b", "src.c => mid.c"},
+     .absent = {"src.a => mid.c", "src.c => mid.a"}},
     {.name = "LabelledBodyAfterCharacteristics",
      .sql = "DELIMITER $$\n"
             "CREATE DEFINER=`app`@`%` PROCEDURE `copy orders`(IN p_min INT)\n"

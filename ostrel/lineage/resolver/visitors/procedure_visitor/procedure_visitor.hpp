@@ -62,6 +62,8 @@ class ProcedureVisitor : public DelegatingVisitor {
   void visit_property_eq(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_for_in(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_declare(const sqlkit::Expr& stmt, Scope& scope) override;
+  // DECLARE @t TABLE (...): a table of the declaring routine's, its columns in their order.
+  void declare_table_variable(const std::string& name, const sqlkit::Expr& columns);
 
   // What a cursor's declaration or opening left for its fetches.
   struct CursorEntry {

@@ -137,9 +137,9 @@ const BodyCase kCases[] = {
             "  SELECT @m = MAX(s.id), @n = s.code FROM dbo.src s JOIN dbo.codes c ON c.id = s.id;\n"
             "  INSERT INTO dbo.maxes (m, n) VALUES (@m, @n);\n"
             "END",
-     .present = {"dbo.src.id -> dbo.keep_max.@m AGGREGATION",
-                 "dbo.src.code -> dbo.keep_max.@n DIRECT", "dbo.keep_max.@m -> dbo.maxes.m DIRECT",
-                 "dbo.keep_max.@n -> dbo.maxes.n DIRECT"},
+     .present = {"dbo.src.id -> dbo.keep_max.m AGGREGATION",
+                 "dbo.src.code -> dbo.keep_max.n DIRECT", "dbo.keep_max.m -> dbo.maxes.m DIRECT",
+                 "dbo.keep_max.n -> dbo.maxes.n DIRECT"},
      .absent = {},
      .no_node_like = {"__result__"}},
     {.name = "TemporaryTablesInsideProcedures",
@@ -178,10 +178,10 @@ const BodyCase kCases[] = {
             "  EXEC dbo.q @a = 7;\n"
             "  INSERT INTO dbo.outs (w) VALUES (@w);\n"
             "END\n",
-     .present = {"dbo.caller.@v -> dbo.q.a DIRECT", "dbo.q.b -> dbo.caller.@w DIRECT",
+     .present = {"dbo.caller.v -> dbo.q.a DIRECT", "dbo.q.b -> dbo.caller.w DIRECT",
                  "__constants__.7 -> dbo.q.a DIRECT", "dbo.s.id => dbo.t.x",
-                 "dbo.caller.@w -> dbo.outs.w DIRECT"},
-     .absent = {"dbo.caller.@w -> dbo.q.b DIRECT"}},
+                 "dbo.caller.w -> dbo.outs.w DIRECT"},
+     .absent = {"dbo.caller.w -> dbo.q.b DIRECT"}},
     {.name = "FunctionReturnsFeedTheirReturnValue",
      .dialect = "tsql",
      .sql = "CREATE FUNCTION dbo.g (@p INT) RETURNS INT AS\n"
@@ -197,7 +197,7 @@ const BodyCase kCases[] = {
             "  INSERT INTO @r (id) SELECT code FROM dbo.codes WHERE code > @p;\n"
             "  RETURN;\n"
             "END\n",
-     .present = {"dbo.g.@m -> dbo.g.__return__ TRANSFORM", "dbo.g.p -> dbo.g.__return__ TRANSFORM",
+     .present = {"dbo.g.m -> dbo.g.__return__ TRANSFORM", "dbo.g.p -> dbo.g.__return__ TRANSFORM",
                  "dbo.src.id => dbo.g.__return__", "dbo.codes.code => dbo.f.__return__"},
      .absent = {}},
     {.name = "ServerValuesAndPositionedUpdatesMakeNoColumns",

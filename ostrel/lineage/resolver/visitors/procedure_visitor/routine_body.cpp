@@ -265,15 +265,16 @@ void ProcedureVisitor::resolve_table_return(const sqlkit::Expr& body, const Rout
   if (variable == nullptr) return;
   LineageNode* return_node = graph().get_node_by_fqn(header.proc_fqn + ".__return__");
   if (return_node == nullptr) return;
-  const std::string table = without_at(variable->name());
-  for (const std::string& spelling : {table, text::lower(table)}) {
+  const std::string table = table_variable_fqn(variable->name(), context());
+  const std::string lowered = table_variable_fqn(text::lower(variable->name()), context());
+  for (const std::string& spelling : {table, lowered}) {
     for (LineageNode* column : graph().nodes_of_table(spelling)) {
       if (column->type != NodeType::COLUMN || column->name == "*") continue;
       graph().add_edge({.source_id = column->id,
                         .target_id = return_node->id,
                         .metadata = Json{{"subprogram", header.proc_fqn}}});
     }
-    if (spelling == text::lower(table)) break;
+    if (spelling == lowered) break;
   }
 }
 

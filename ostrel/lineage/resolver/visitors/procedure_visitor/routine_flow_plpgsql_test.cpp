@@ -170,6 +170,15 @@ std::vector<Form> forms() {
       trigger("trigger_new_direct", "", "INSERT INTO {t:audit} (x) VALUES (NEW.a);\n"),
       trigger("trigger_new_through_variable", "DECLARE\n  {d:v1} int;\n",
               "{u:v1} := NEW.a * 2;\nINSERT INTO {t:audit} (x) VALUES ({u:v1});\n"),
+      // INSERT without a column list fills the table's columns by position; what a later query
+      // reads of the table names columns, not positions.
+      {.name = "positional_insert_then_read",
+       .sql = function("  {d:v1} int;\n",
+                       "INSERT INTO {t:mid} SELECT s.a, s.b, s.c FROM {t:src} s;\n"
+                       "SELECT c INTO {u:v1} FROM {t:mid};\n") +
+              "SELECT c FROM {t:mid};\n",
+       .present = {"src.a -> mid.a", "src.b -> mid.b", "src.c -> mid.c"},
+       .absent = {"src.a -> mid.c", "src.c -> mid.a"}},
       {.name = "merge_update",
        .sql = function("",
                        "MERGE INTO {t:dst} t USING {t:src} s ON t.id = s.id\n"
@@ -191,6 +200,29 @@ std::vector<Form> forms() {
        .sql = "CREATE FUNCTION {r:f}(a int) RETURNS void LANGUAGE sql AS $$\n"
               "INSERT INTO {t:dst} (x) SELECT a FROM {t:src}\n$$;\n",
        .present = {"src.a -> dst.x"}},
+      // ... where the script's CREATE TABLE gives the table that column; a parameter named like no
+      // column of it stays the parameter.
+      {.name = "sql_function_parameter_named_like_a_known_column",
+       .sql = "CREATE TABLE {t:src} (a int, id int);\n"
+              "CREATE FUNCTION {r:f}(a int, p_id int) RETURNS void LANGUAGE sql AS $$\n"
+              "INSERT INTO {t:dst} (x, y) SELECT a, p_id FROM {t:src} WHERE id = p_id\n$$;\n",
+       .present = {"src.a -> dst.x", "f.p_id -> dst.y"},
+       .absent = {"f.a -> dst.x", "src.p_id -> dst.y"}},
+      // A quoted name keeps its case: "vTot" and vtot are two parameters.
+      {.name = "sql_function_quoted_and_folded_parameters",
+       .sql = "CREATE FUNCTION {r:f}(\"vTot\" int, vtot int) RETURNS void LANGUAGE sql AS $$\n"
+              "INSERT INTO {t:dst} (x, y) SELECT \"vTot\", VTot\n$$;\n",
+       .present = {"f.vTot -> dst.x", "f.vtot -> dst.y"},
+       .absent = {"f.vTot -> dst.y", "f.vtot -> dst.x"}},
+      // In PL/pgSQL a bare name is the variable, also where a table of the statement has a column
+      // of that name; a qualified one is the column.
+      {.name = "variable_named_like_a_column",
+       .sql = "CREATE TABLE {t:mid} (total int, m int);\n" +
+              function("  total int;\n",
+                       "SELECT a INTO total FROM {t:src} WHERE id = 1;\n"
+                       "INSERT INTO {t:dst} (x, y) SELECT total, {t:mid}.total FROM {t:mid};\n"),
+       .present = {"src.a -> dst.x", "mid.total -> dst.y"},
+       .absent = {"mid.total -> dst.x", "src.a -> dst.y"}},
       {.name = "sql_function_returns_table_named_like_column",
        .sql = "CREATE FUNCTION {r:f}() RETURNS TABLE (a int) LANGUAGE sql AS $$\n"
               "SELECT a FROM {t:src}\n$$;\nINSERT INTO {t:dst} (x) SELECT a FROM {r:f}();\n",
@@ -209,15 +241,21 @@ const std::vector<std::string> kKnownFailures = {
     "cursor_for_loop/alone/plain/bare/semi/handler",
     // A parameter spelled in another case or quoted does not reach RETURN.
     "function_in_insert*/alone/mixed/*",
-    "function_in_insert*/alone/quoted*",
+    "function_in_insert*/alone/quoted/*",
     "function_in_insert*/after_one/mixed/*",
     "function_in_insert*/after_two/quoted/*",
     // A named argument for a quoted parameter.
     "out_parameter_named_call/*/quoted/*",
     // A field filled alone is read as a table's column.
     "record_fields_one_by_one/*",
-    // A parameter or output column named like a column of the table hides the column.
-    "sql_function_*",
+    // A scalar subquery assigned inside IF, a loop or a handler is read, with a parse error.
+    "scalar_subquery/*/if",
+    "scalar_subquery/*/loop",
+    "scalar_subquery/*/handler",
+    // A parameter or output column named like a column the script never gives the table hides
+    // the column.
+    "sql_function_parameter_named_like_column/*",
+    "sql_function_returns_table_named_like_column/*",
 };
 
 TEST(RoutineFlowTable, Plpgsql) { run_table(kPlpgsql, forms(), kKnownFailures); }

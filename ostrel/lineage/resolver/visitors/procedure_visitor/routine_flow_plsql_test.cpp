@@ -112,6 +112,8 @@ struct Form {
   std::vector<std::string> present;
   std::vector<std::string> absent;
   bool has_wrappers = false;
+  // What the script runs after the instance's routines.
+  std::string after = "";
 };
 
 // A form of declarations and statements inside one routine body.
@@ -133,6 +135,12 @@ Form body_form(std::string name, std::string declarations, std::string statement
     return std::string();
   };
   return {std::move(name), units, std::move(present), std::move(absent), true};
+}
+
+// A form whose instance is followed by the statements of `after`.
+Form followed_by(Form form, std::string after) {
+  form.after = std::move(after);
+  return form;
 }
 
 // A form of several routines, written whole: "{{body}}" is where the placed statements go.
@@ -213,6 +221,13 @@ const std::vector<Form>& forms() {
                 "UPDATE {src} SET a = a + 1 WHERE id = 1 RETURNING a INTO @va;\n"
                 "INSERT INTO {dst} (a) VALUES (@va);\n",
                 {"a -> a"}),
+      // INSERT without a column list fills the table's columns by position; what a later query
+      // reads of the table names columns, not positions.
+      followed_by(body_form("positional_insert_then_read", "#va NUMBER;\n",
+                            "INSERT INTO {dst} SELECT s.id, s.a, s.b, s.c, s.d, s.e, s.w "
+                            "FROM {src} s;\n",
+                            {"a -> a", "b -> b", "c -> c"}, {"a -> c", "c -> a", "id -> c"}),
+                  "SELECT c FROM {dst};\n"),
       routines_form("out_parameter_plain_call",
                     {{"CREATE OR REPLACE PROCEDURE {p}_get(#pout OUT NUMBER) IS\nBEGIN\n",
                       "SELECT a INTO @pout FROM {src} WHERE id = 1;\n"},
@@ -340,7 +355,7 @@ Row make_row(const Form& form, const Variant& variant) {
   Row row{.name = form.name + "/" + variant.name};
   for (const Instance* at : order) row.sql += table_ddl(at->src) + table_ddl(at->dst);
   for (const Instance* at : order) row.sql += form.units(*at);
-  for (const Instance* at : order) row.sql += function_caller(form, *at);
+  for (const Instance* at : order) row.sql += function_caller(form, *at) + at->expand(form.after);
   for (const std::string& pair : function_pairs(form)) {
     row.present.push_back(column_pair(pair, main));
     for (const Instance& other : others) row.present.push_back(column_pair(pair, other));
@@ -403,9 +418,8 @@ std::string failures(const Row& row) {
 }
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
-// Record types' declared fields are not read; quoted parameter names are lost; a package member
-// after another package reads the other's names; RETURNING INTO goes to a variable shared
-// between routines.
+// Record types' declared fields are not read; a package member after another package reads the
+// other's names; RETURNING INTO goes to a variable shared between routines.
 const std::set<std::string> kKnownGaps = {
     "assignment_chain/package_member_after_one",
     "cursor_for_loop/mixed_case",
@@ -414,22 +428,7 @@ const std::set<std::string> kKnownGaps = {
     "cursor_open_fetch/package_member_after_one",
     "cursor_open_fetch/quoted",
     "cursor_open_fetch/quoted_after_one",
-    "function_direct_return/quoted",
-    "function_direct_return/quoted_after_one",
-    "function_direct_return/quoted_at_declaration",
-    "function_through_local/quoted",
-    "function_through_local/quoted_after_one",
-    "function_through_local/quoted_at_declaration",
-    "in_out_parameter/quoted",
-    "in_out_parameter/quoted_after_one",
-    "in_out_parameter/quoted_at_declaration",
     "insert_values_record/package_member_after_one",
-    "out_parameter_plain_call/quoted",
-    "out_parameter_plain_call/quoted_after_one",
-    "out_parameter_plain_call/quoted_at_declaration",
-    "out_parameter_positional/quoted",
-    "out_parameter_positional/quoted_after_one",
-    "out_parameter_positional/quoted_at_declaration",
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",
@@ -444,9 +443,6 @@ const std::set<std::string> kKnownGaps = {
     "select_into_one/package_member_after_one",
     "select_into_three/package_member_after_one",
     "select_into_two/package_member_after_one",
-    "two_functions_sharing_names/quoted",
-    "two_functions_sharing_names/quoted_after_one",
-    "two_functions_sharing_names/quoted_at_declaration",
     "type_is_record/after_one",
     "type_is_record/after_two",
     "type_is_record/alone",

@@ -139,6 +139,8 @@ struct Form {
   std::string sql = {};
   std::vector<std::string> present = {};
   std::vector<std::string> absent = {};
+  // Nodes the graph must hold, each "id TYPE", filled in as the script is.
+  std::vector<std::string> nodes = {};
 
   bool has_contexts() const { return sql.find("<<") != std::string::npos; }
 };
@@ -147,6 +149,7 @@ struct Instance {
   std::string sql;
   std::vector<std::string> present = {};  // "source -> target" node ids
   std::vector<std::string> absent = {};
+  std::vector<std::string> nodes = {};  // "id TYPE"
 };
 
 inline std::string pair_ids(const Names& names, const std::string& pair) {
@@ -168,6 +171,7 @@ inline Instance instance_of(const Form& form, const Names& names) {
   Instance instance{.sql = names.fill(sql)};
   for (const std::string& pair : form.present) instance.present.push_back(pair_ids(names, pair));
   for (const std::string& pair : form.absent) instance.absent.push_back(pair_ids(names, pair));
+  for (const std::string& node : form.nodes) instance.nodes.push_back(names.fill(node));
   return instance;
 }
 
@@ -176,6 +180,7 @@ struct Row {
   std::string sql;
   std::vector<std::string> present;
   std::vector<std::string> absent;
+  std::vector<std::string> nodes;
 };
 
 // The variants each form is written in: the plain one, each dimension changed alone, and a few
@@ -211,7 +216,8 @@ inline Row make_row(const Language& language, const Form& form, const Variant& v
   Row row{.name = form.name + "/" + variant.name(),
           .sql = main.sql,
           .present = main.present,
-          .absent = main.absent};
+          .absent = main.absent,
+          .nodes = main.nodes};
   const int others = variant.position == Position::kAlone || variant.position == Position::kFirst
                          ? (variant.position == Position::kFirst ? 1 : 0)
                          : (variant.position == Position::kAfterOne ? 1 : 2);
@@ -236,8 +242,22 @@ inline Row make_row(const Language& language, const Form& form, const Variant& v
 
 // Why a row fails: the pairs missing and the pairs that must not be there; empty when it holds.
 inline std::string row_fault(const Language& language, const Row& row) {
-  const std::set<std::string> pairs = flow_pairs(resolve_script(language.dialect, row.sql));
+  const LineageGraph graph = resolve_script(language.dialect, row.sql);
+  const std::set<std::string> pairs = flow_pairs(graph);
   std::string fault;
+  std::set<std::string> nodes;
+  for (const LineageNode& node : graph.nodes) {
+    nodes.insert(node.id + " " + std::string(to_string(node.type)));
+  }
+  for (const std::string& node : row.nodes) {
+    if (!nodes.contains(node)) fault += "  no node " + node + "\n";
+  }
+  // Every row is valid code: no statement of it may be lost to the parser.
+  for (const ParseWarning& warning : graph.warnings) {
+    for (const char* code : {"PARSE_ERROR", "PARSE_FAILED", "BATCH_PARSE_ERROR", "STMT_SKIPPED"}) {
+      if (warning.code == code) fault += "  " + warning.code + " " + warning.message + "\n";
+    }
+  }
   for (const std::string& pair : row.present) {
     if (!pairs.contains(pair)) fault += "  missing " + pair + "\n";
   }

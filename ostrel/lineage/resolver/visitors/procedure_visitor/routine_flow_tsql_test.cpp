@@ -135,6 +135,57 @@ std::vector<Form> forms() {
               "DECLARE {d:@v1} INT{;}\n<<SELECT {u:@v1} = a * 2 FROM inserted{;}\n"
               "INSERT INTO {t:audit} (x) VALUES ({u:@v1}){;}\n>>END\nGO\n",
        .present = {"src.a -> audit.x"}},
+      // T-SQL's variables live to the end of their routine, not of the block that declares them.
+      {.name = "declared_in_a_block_read_after_it",
+       .sql = procedure("IF 1 = 1\nBEGIN\nDECLARE {d:@v1} INT{;}\n"
+                        "SELECT {u:@v1} = a FROM {t:src} WHERE id = 1{;}\nEND\n",
+                        "INSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\n"),
+       .present = {"src.a -> dst.x"}},
+      {.name = "table_variable_output_into_by_position",
+       .sql = procedure("DECLARE {d:@t} TABLE (m INT){;}\n",
+                        "INSERT INTO {t:mid} (m) OUTPUT inserted.m INTO {u:@t} "
+                        "SELECT a FROM {t:src}{;}\n"
+                        "INSERT INTO {t:dst} (x) SELECT m FROM {u:@t}{;}\n"),
+       .present = {"src.a -> dst.x"}},
+      // A bracketed name is one name, blanks and all.
+      {.name = "cursor_name_with_blank",
+       .sql = procedure("DECLARE {d:@v1} INT{;}\nDECLARE [c cur] CURSOR FOR SELECT [b] FROM "
+                        "{t:src}{;}\n",
+                        "OPEN [c cur]{;}\nFETCH NEXT FROM [c cur] INTO {u:@v1}{;}\n"
+                        "INSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\nCLOSE [c cur]{;}\n"
+                        "DEALLOCATE [c cur]{;}\n"),
+       .present = {"src.b -> dst.x"}},
+      // The arguments of INSERT ... EXEC cost the body nothing.
+      {.name = "insert_exec_with_arguments",
+       .sql = procedure("CREATE TABLE #t (m INT){;}\n",
+                        "INSERT INTO #t EXEC {q:getrows} @day = 1{;}\n"
+                        "INSERT INTO {t:dst} (x) SELECT a FROM {t:src}{;}\n"),
+       .present = {"src.a -> dst.x"}},
+      {.name = "dynamic_sql_selected_text",
+       .sql = procedure("DECLARE {d:@n} INT{;}\nDECLARE {d:@s} NVARCHAR(200){;}\n",
+                        "SELECT {u:@n} = 1, {u:@s} = 'INSERT INTO {t:dst} (x) SELECT a "
+                        "FROM {t:src}'{;}\nEXEC ({u:@s}){;}\n"),
+       .present = {"src.a -> dst.x"}},
+      // T-SQL files a DDL trigger apart from the schema's procedures: one name, two routines.
+      {.name = "ddl_trigger_and_procedure_of_one_name",
+       .sql = "CREATE TRIGGER {r:audit} ON DATABASE FOR CREATE_TABLE AS\nBEGIN\n"
+              "DECLARE {d:@v1} INT{;}\n<<SELECT {u:@v1} = a FROM {t:src}{;}\n"
+              "INSERT INTO {t:ddl_log} (x) VALUES ({u:@v1}){;}\n>>END\nGO\n"
+              "CREATE PROCEDURE {r:audit} AS\nBEGIN\nDECLARE {d:@v1} INT{;}\n"
+              "SELECT {u:@v1} = b FROM {t:src}{;}\nINSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\n"
+              "END\nGO\n",
+       .present = {"src.a -> ddl_log.x", "src.b -> dst.x"},
+       .absent = {"src.a -> dst.x", "src.b -> ddl_log.x"},
+       .nodes = {"{r:audit} PROCEDURE", "__ddl_trigger__.{prefix}audit TRIGGER"}},
+      // INSERT without a column list fills the table's columns by position; what a later query
+      // reads of the table names columns, not positions.
+      {.name = "positional_insert_then_read",
+       .sql = procedure("DECLARE {d:@v1} INT{;}\n",
+                        "INSERT INTO {t:mid} SELECT s.a, s.b, s.c FROM {t:src} s{;}\n"
+                        "SELECT {u:@v1} = c FROM {t:mid}{;}\n") +
+              "SELECT c FROM {t:mid}{;}\n",
+       .present = {"src.a -> mid.a", "src.b -> mid.b", "src.c -> mid.c"},
+       .absent = {"src.a -> mid.c", "src.c -> mid.a"}},
       {.name = "merge_update",
        .sql = procedure("",
                         "MERGE INTO {t:dst} AS t USING {t:src} AS s ON t.id = s.id\n"
@@ -144,13 +195,7 @@ std::vector<Form> forms() {
 }
 
 // Rows that do not hold yet.
-const std::vector<std::string> kKnownFailures = {
-    // A bracketed cursor name is not the cursor.
-    "cursor_*/quoted*",
-    // Table variables of one name are shared across procedures.
-    "table_variable_output_into/first/*",
-    "table_variable_output_into/after_*",
-};
+const std::vector<std::string> kKnownFailures = {};
 
 TEST(RoutineFlowTable, Tsql) { run_table(kTsql, forms(), kKnownFailures); }
 

@@ -2,6 +2,8 @@
 // return value and the columns of a table result, then the body.
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
 
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -71,16 +73,27 @@ std::string parameter_direction(const sqlkit::Expr& param) {
   return "IN";
 }
 
-// A parameter's name: the definition's own (a T-SQL "@" dropped, so that it is the node the
-// style parser registered), "$" and the position for a type-only entry, none otherwise.
+// A parameter's name: the definition's own as written, without quotes (a T-SQL "@" dropped, so
+// that it is the node the style parser registered), "$" and the position for a type-only entry,
+// none otherwise.
 std::optional<std::string> parameter_name(const sqlkit::Expr& param, int position) {
   if (param.is(exp::Identifier)) return "$" + std::to_string(position);
   if (!param.is(exp::ColumnDef) || param.this_() == nullptr) return std::nullopt;
   if (param.find_arg(key::kind).node() == nullptr) return "$" + std::to_string(position);
   const sqlkit::Expr& name = *param.this_();
-  std::string written = name.is(exp::Parameter) ? std::string(name.name()) : name.sql();
+  std::string written = written_name(name);
+  if (written.empty()) written = name.sql();
   std::string bare = without_at(written);
   return bare.empty() ? written : bare;
+}
+
+// The key the body reads a parameter by: its name as the language reads it, "@" and all where
+// the parameter is written so (a bare word of the body is then a column).
+std::string parameter_key(const sqlkit::Expr& param, const std::string& name,
+                          RoutineLanguage language) {
+  const sqlkit::Expr* written = param.is(exp::ColumnDef) ? param.this_() : nullptr;
+  if (name.starts_with('$') || written == nullptr) return text::lower(name);
+  return name_key(language, *written);
 }
 
 std::string language_of(const sqlkit::Expr& stmt) {
@@ -152,6 +165,8 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   // The routine's own names: its parameters by name and position, and what its body declares.
   // Only the qualified names stay visible after it.
   std::unique_ptr<Scope> routine_scope = scope.push();
+  RoutineScope names(proc_fqn, strategy().routine_language(), *routine_scope);
+  names.prefers_columns = header.language == "SQL";
   NodeType param_type = header.language == "SQL" ? NodeType::VARIABLE : NodeType::PARAMETER;
   int position = 0;
   for (const sqlkit::Expr* param : header.params) {
@@ -160,7 +175,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     std::optional<std::string> name = parameter_name(*param, position);
     if (!name) continue;
     std::string direction = parameter_direction(*param);
-    std::string fqn = proc_fqn + "." + *name;
+    std::string fqn = names.local_fqn(*name);
     LineageNode& node =
         graph().add_node({.type = param_type,
                           .name = *name,
@@ -173,12 +188,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     scope.define_variable(text::lower(fqn), &node);
     routine_scope->define_variable(std::to_string(position), &node);
     routine_scope->define_variable("@" + std::to_string(position), &node);
-    // A parameter written with "@" is read only so: a bare word of the body is a column.
-    if (param->this_() != nullptr && param->this_()->is(exp::Parameter)) {
-      routine_scope->define_variable("@" + text::lower(*name), &node);
-    } else {
-      routine_scope->define_variable(text::lower(*name), &node);
-    }
+    routine_scope->define_variable(parameter_key(*param, *name, names.language()), &node);
   }
 
   if (header.node_type == NodeType::FUNCTION && !proc_name.empty()) {
@@ -234,6 +244,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
 
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
+  ReadingRoutine reading(context().routine, names);
   resolve_body(stmt, *routine_scope, header);
 }
 

@@ -124,13 +124,14 @@ const ScopeCase kCases[] = {
             "  INSERT INTO dbo.c (id) SELECT id FROM ##shared;\nEND\nGO\n",
      .present = {"dbo.a.id => dbo.c.id"},
      .absent = {"dbo.c.id => dbo.a.id"}},
-    {.name = "PlpgsqlKnownColumnHidesTheVariable",
+    // A bare name is the variable, also where the table has a column of its name.
+    {.name = "PlpgsqlBareNameIsTheVariable",
      .dialect = "postgres",
      .sql = "CREATE TABLE src (total numeric, id int);\n"
             "CREATE FUNCTION f() RETURNS void AS $$\nDECLARE total numeric := 0;\nBEGIN\n"
             "  INSERT INTO out_t (amount) SELECT total FROM src;\nEND;\n$$ LANGUAGE plpgsql;\n",
-     .present = {"src.total => out_t.amount"},
-     .absent = {"f.total => out_t.amount"}},
+     .present = {"f.total => out_t.amount"},
+     .absent = {"src.total => out_t.amount"}},
 };
 
 // Results of table functions, scalar queries of RETURN and cursor fetches reach the columns
@@ -240,7 +241,7 @@ TEST(RoutineScopesAtScale, EachProcedureHasItsOwnNodeOfTheName) {
   EXPECT_EQ(named, kRoutines);
   std::size_t variable_edges = 0;
   for (const LineageEdge& edge : graph.edges) {
-    variable_edges += edge.source_id.ends_with("@total") ? 1 : 0;
+    variable_edges += edge.source_id.starts_with('p') && edge.source_id.ends_with(".total") ? 1 : 0;
   }
   EXPECT_EQ(variable_edges, static_cast<std::size_t>(kRoutines));
   EXPECT_TRUE(has_path(graph, "s7.amount", "t7.total"));

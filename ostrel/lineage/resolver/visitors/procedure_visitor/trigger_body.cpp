@@ -1,5 +1,6 @@
 // The body of a trigger whose CREATE carries it (T-SQL, MySQL): its statements resolve as a
 // routine's, the trigger's NEW and OLD rows through the trigger context.
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
@@ -7,7 +8,7 @@
 
 namespace ostrel::lineage::resolver {
 
-void ProcedureVisitor::resolve_trigger_body(const sqlkit::Expr& stmt, Scope& scope) {
+void ProcedureVisitor::resolve_trigger_body(const sqlkit::Expr& stmt, Scope& outer) {
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr || !context().trigger_context) return;
   const std::string& trigger = context().trigger_context->trigger_name;
@@ -18,6 +19,11 @@ void ProcedureVisitor::resolve_trigger_body(const sqlkit::Expr& stmt, Scope& sco
                              .language = "",
                              .params = {}};
   context().current_subprogram = trigger;
+  // What the body declares is the trigger's.
+  std::unique_ptr<Scope> trigger_scope = outer.push();
+  Scope& scope = *trigger_scope;
+  RoutineScope names(trigger, strategy().routine_language(), scope);
+  ReadingRoutine reading(context().routine, names);
   const std::size_t edges_before = graph().graph().edges.size();
   if (body->is(sqlkit::exp::Block)) {
     resolve_block(*body, scope, header);

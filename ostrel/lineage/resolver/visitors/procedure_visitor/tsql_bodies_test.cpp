@@ -136,8 +136,9 @@ const TsqlBodyCase kCases[] = {
             "BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = SNAPSHOT, LANGUAGE = N'us_english')\n"
             "  INSERT INTO dbo.hot_items (id, qty) SELECT r.id, r.qty FROM @rows AS r\n"
             "END\n",
-     .present = {"rows.id => dbo.hot_items.id", "rows.qty => dbo.hot_items.qty"},
-     .absent = {"rows.id => dbo.hot_items.qty"}},
+     .present = {"dbo.load_hot.@rows.id => dbo.hot_items.id",
+                 "dbo.load_hot.@rows.qty => dbo.hot_items.qty"},
+     .absent = {"dbo.load_hot.@rows.id => dbo.hot_items.qty"}},
     {.name = "DatabaseTriggerLogsItsEvents",
      .sql = "CREATE TRIGGER [trg DDL Log] ON DATABASE FOR DDL_DATABASE_LEVEL_EVENTS AS\n"
             "BEGIN\n"
@@ -206,7 +207,7 @@ const TsqlBodyCase kCases[] = {
             "  WHERE k = @key\n"
             "  INSERT INTO dbo.issued (no) VALUES (@v)\n"
             "END\n",
-     .present = {"dbo.counters.n -> dbo.next_no.@v TRANSFORM", "dbo.counters.n => dbo.issued.no",
+     .present = {"dbo.counters.n -> dbo.next_no.v TRANSFORM", "dbo.counters.n => dbo.issued.no",
                  "dbo.counters.n -> dbo.counters.n TRANSFORM"},
      .absent = {},
      .no_node_named = {"v"}},

@@ -6,6 +6,7 @@
 
 #include "ostrel/server/api/routers/test_server.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/json_members.hpp"
 #include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers {
@@ -87,11 +88,33 @@ TEST_F(AnalyzeRoutes, InlineSchemasExpandStarThroughTheProvider) {
   EXPECT_NE(with_names, fqns(body(without)));
 }
 
+// Wide objects within the bound are taken however many there are: a body's objects decode in
+// time linear in their members, repeated keys keeping their first place.
+TEST_F(AnalyzeRoutes, ManyWideObjectsUnderAnUnusedKeyAreDecodedAndIgnored) {
+  std::string unused = "[";
+  for (int object = 0; object < 30; ++object) {
+    unused += object == 0 ? "{" : ",{";
+    for (int member = 0; member < 9'999; ++member) {
+      unused += (member == 0 ? "\"k" : ",\"k") + std::to_string(member % 9'000) + "\":0";
+    }
+    unused += "}";
+  }
+  unused += "]";
+  const std::string body_text =
+      R"({"sql": "SELECT a FROM t", "dialect": "mysql", "unused": )" + unused + "}";
+  const auto res = client().Post("/api/analyze", body_text, "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body.substr(0, 300);
+  EXPECT_EQ(body(res)["dialect"], "mysql");
+}
+
 TEST_F(AnalyzeRoutes, InlineSchemasAreBoundedInEntries) {
   const auto request = [](std::size_t tables) {
     Json schemas = Json::object();
+    // Built in time linear in the tables, as the server decodes it.
+    ObjectMembers members(schemas);
     for (std::size_t i = 0; i < tables; ++i) {
-      schemas["t" + std::to_string(i)] = {{"columns", {{{"name", "a"}}}}};
+      members.member("t" + std::to_string(i)) = {{"columns", {{{"name", "a"}}}}};
     }
     return Json{{"sql", "SELECT * FROM t1"}, {"dialect", "postgres"}, {"table_schemas", schemas}};
   };
@@ -112,7 +135,9 @@ TEST_F(AnalyzeRoutes, InlineSchemasAreBoundedInEntries) {
   // Any object of a body, at any depth.
   Json deep = request(1);
   Json& wide = deep["table_schemas"]["t0"]["columns"][0]["extra"];
-  for (int i = 0; i < 20'000; ++i) wide["k" + std::to_string(i)] = 0;
+  wide = Json::object();
+  ObjectMembers wide_members(wide);
+  for (int i = 0; i < 20'000; ++i) wide_members.member("k" + std::to_string(i)) = 0;
   const Json deep_detail = body(post_json("/api/analyze", deep))["detail"][0];
   EXPECT_EQ(deep_detail["loc"],
             Json::parse(R"(["body", "table_schemas", "t0", "columns", 0, "extra"])"));

@@ -188,7 +188,8 @@ AssetQuery read_query(const httplib::Request& req) {
 
 }  // namespace
 
-Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+Json get_missing_asset_lineage(const httplib::Request& req,
+                               const LineageRouteDependencies& dependencies) {
   const AssetQuery q = read_query(req);
   const std::string kind = normalised_asset_type(q.asset_type);
   if (kind == "database") {
@@ -199,9 +200,19 @@ Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList
     const std::string source_name = schema_place(q.fqn).first;
     const auth::AssetReadRule rule(storage::get_asset_store(),
                                    server::auth::core::get_current_active_user(req));
-    if (resolve_datasource_id(source_name, sources).empty() || rule.names_hidden(source_name)) {
+    if (resolve_datasource_id(source_name, dependencies.list_datasources).empty() ||
+        rule.names_hidden(source_name)) {
       return no_datasource(q, "No datasource found for '" + source_name + "'");
     }
+  }
+  AssetQuery nothing = q;
+  nothing.fqn = unmatched_name(q.fqn);
+  try {
+    lookup(nothing, dependencies);
+  } catch (const StoreHeldElsewhere&) {
+    throw;
+  } catch (const std::exception&) {
+    // What the store would answer is not the answer: the name is missing either way.
   }
   return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
 }

@@ -59,8 +59,17 @@ std::vector<Json> node_mappings(const std::vector<ostrel::lineage::LineageNode>&
 // store left unread).
 enum class Asked { present, missing_asset, missing_source };
 
+// The store is asked all the same, for names it does not hold: an asset answered as missing takes
+// as long as one that is.
 Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) {
   const bool as_missing = asked != Asked::present;
+  ManifestQuery asked_of_store = q;
+  if (as_missing) {
+    for (std::optional<std::string>* name :
+         {&asked_of_store.schema, &asked_of_store.table, &asked_of_store.column}) {
+      if (*name) *name = unmatched_name(**name);
+    }
+  }
   std::unique_ptr<storage::KuzuBackend> backend;
   const auto open = [&]() -> storage::KuzuBackend& {
     if (!backend) backend = get_backend();
@@ -74,9 +83,9 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) 
     return empty_response(q.datasource_id, q.asset_type, std::move(message));
   };
   auto traverse = [&](std::vector<std::string> starts) {
-    if (as_missing) return _manifest_response(q, {}, {});
     auto [nodes, edges] = traverse_and_collect(open(), starts, q.direction, q.depth, q.project);
     close();
+    if (as_missing) return _manifest_response(q, {}, {});
     return _manifest_response(q, std::move(nodes), std::move(edges));
   };
   const std::string kind = normalised_asset_type(q.asset_type);
@@ -88,34 +97,46 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) 
     std::optional<std::string_view> schema;
     if (kind == "schema") {
       if (!given(q.schema)) return empty("schema parameter is required");
-      schema = *q.schema;
+      schema = *asked_of_store.schema;
     }
-    if (as_missing) return _manifest_response(q, {}, {});
     auto nodes = node_mappings(open().get_nodes_by_datasource(datasource, schema));
     auto edges = open().get_edges_by_datasource(datasource, schema);
     close();
+    if (as_missing) return _manifest_response(q, {}, {});
     return _manifest_response(q, std::move(nodes), std::move(edges));
   }
   if (kind == "table" || kind == "view" || kind == "materialized_view") {
     if (!given(q.table)) return empty("table parameter is required");
-    if (as_missing) return traverse({});
-    std::vector<std::string> starts = collect_prefix_fqns(open(), *q.table);
-    if (starts.empty()) starts = {given(q.schema) ? *q.schema + "." + *q.table : *q.table};
+    const ManifestQuery& a = asked_of_store;
+    std::vector<std::string> starts = collect_prefix_fqns(open(), *a.table);
+    if (starts.empty()) starts = {given(a.schema) ? *a.schema + "." + *a.table : *a.table};
     return traverse(std::move(starts));
   }
   if (kind == "column") {
     if (!given(q.table) || !given(q.column)) {
       return empty("table and column parameters are required");
     }
-    if (as_missing) return traverse({});
-    std::vector<std::string> starts = collect_column_fqns(open(), *q.table, *q.column);
+    const ManifestQuery& a = asked_of_store;
+    std::vector<std::string> starts = collect_column_fqns(open(), *a.table, *a.column);
     if (starts.empty()) {
-      const std::string column = *q.table + "." + *q.column;
-      starts = {given(q.schema) ? *q.schema + "." + column : column};
+      const std::string column = *a.table + "." + *a.column;
+      starts = {given(a.schema) ? *a.schema + "." + column : column};
     }
     return traverse(std::move(starts));
   }
   return empty("Unknown asset_type: " + q.asset_type);
+}
+
+Json gather_answering_failures(const ManifestQuery& q, const DataSourceList& sources, Asked asked) {
+  try {
+    return gather(q, sources, asked);
+  } catch (const StoreHeldElsewhere&) {
+    throw;
+  } catch (const std::exception& error) {
+    logging_config::logger("ostrel.server.api.routers.lineage")
+        ->error("Lineage query failed: {}", error.what());
+    return failure_response(without_paths(error.what()));
+  }
 }
 
 ManifestQuery read_query(const httplib::Request& req) {
@@ -136,27 +157,21 @@ ManifestQuery read_query(const httplib::Request& req) {
 }  // namespace
 
 Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
-  const ManifestQuery q = read_query(req);
-  try {
-    return gather(q, sources, Asked::present);
-  } catch (const StoreHeldElsewhere&) {
-    throw;
-  } catch (const std::exception& error) {
-    logging_config::logger("ostrel.server.api.routers.lineage")
-        ->error("Lineage query failed: {}", error.what());
-    return failure_response(without_paths(error.what()));
-  }
+  return gather_answering_failures(read_query(req), sources, Asked::present);
 }
 
 Json get_missing_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
   const ManifestQuery q = read_query(req);
   const std::string kind = normalised_asset_type(q.asset_type);
   // A database asked about is its source; a schema of a hidden source is of a missing one.
-  const auth::AssetReadRule rule(storage::get_asset_store(),
-                                 server::auth::core::get_current_active_user(req));
-  const bool source_hidden =
-      kind == "database" || (kind == "schema" && rule.names_hidden(q.datasource_id));
-  return gather(q, sources, source_hidden ? Asked::missing_source : Asked::missing_asset);
+  bool source_hidden = kind == "database";
+  if (kind == "schema") {
+    const auth::AssetReadRule rule(storage::get_asset_store(),
+                                   server::auth::core::get_current_active_user(req));
+    source_hidden = rule.names_hidden(q.datasource_id);
+  }
+  return gather_answering_failures(q, sources,
+                                   source_hidden ? Asked::missing_source : Asked::missing_asset);
 }
 
 }  // namespace ostrel::server::api::routers::lineage

@@ -41,7 +41,7 @@ routing::Router router(LineageRouteDependencies dependencies) {
           }),
           {.name = "get_asset_lineage",
            .answer_as_missing = route([](const httplib::Request& req, const auto& deps) {
-             return get_missing_asset_lineage(req, deps.list_datasources);
+             return get_missing_asset_lineage(req, deps);
            })});
   return out;
 }

@@ -26,6 +26,7 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
 Json get_missing_lineage_manifest(const httplib::Request& req, const DataSourceList& sources);
 Json get_asset_lineage(const httplib::Request& req, const LineageRouteDependencies& dependencies);
 // What get_asset_lineage answers for a name that nothing in the graph or the sources has.
-Json get_missing_asset_lineage(const httplib::Request& req, const DataSourceList& sources);
+Json get_missing_asset_lineage(const httplib::Request& req,
+                               const LineageRouteDependencies& dependencies);
 
 }  // namespace ostrel::server::api::routers::lineage

@@ -101,6 +101,18 @@ std::string resolve_datasource_id(std::string_view name_or_uuid, const DataSourc
   return {};
 }
 
+std::string unmatched_name(std::string_view fqn) {
+  // A control character begins no stored name part.
+  constexpr char NO_NAME_STARTS_WITH = '\x01';
+  std::string out(1, NO_NAME_STARTS_WITH);
+  for (std::size_t at = 0; at < fqn.size(); ++at) {
+    out += fqn[at];
+    const bool part_ends = fqn[at] == '.' || (fqn[at] == ':' && at > 0 && fqn[at - 1] == ':');
+    if (part_ends) out += NO_NAME_STARTS_WITH;
+  }
+  return out;
+}
+
 std::pair<std::vector<Json>, std::vector<Json>> traverse_and_collect(
     KuzuBackend& backend, const std::vector<std::string>& start_fqns, std::string_view direction,
     int depth, const std::optional<std::string>& project) {

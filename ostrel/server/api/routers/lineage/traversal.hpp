@@ -36,6 +36,11 @@ std::vector<std::string> collect_column_fqns(storage::KuzuBackend& backend, std:
 // database or asset prefix is exactly the text; empty when none is.
 std::string resolve_datasource_id(std::string_view name_or_uuid, const DataSourceList& sources);
 
+// The name with each of its parts made one that nothing in the graph holds, its shape kept: the
+// store asked for it does the work it does for any missing name, so that an asset answered as
+// missing takes as long as one that is.
+std::string unmatched_name(std::string_view fqn);
+
 // Node mappings (first of each FQN) and edge mappings (first of each source, target and type)
 // around the start FQNs; edges are fetched once per table of the start FQNs.
 std::pair<std::vector<Json>, std::vector<Json>> traverse_and_collect(

@@ -59,6 +59,9 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
       return self(p).consume_table_option();
     };
 
+    // MariaDB's NEXT VALUE FOR s: the sequence's next number.
+    t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return p.parse_next_value_for(); };
+
     t.alterables.insert(TT::DATABASE);
     t.alterables.insert(TT::SCHEMA);
 

@@ -107,6 +107,9 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_table_statement();
   sqlkit::Expr* parse_select_or_expression(bool alias = false) override;
   sqlkit::Expr* parse_into_clause() override;
+  // GROUP BY a DESC, b ASC: the sort order of old servers' GROUP BY, which groups as
+  // GROUP BY a, b does.
+  sqlkit::Expr* parse_group(bool skip_group_by_token = false) override;
 
   // --- INSERT, REPLACE and user variables (insert.cpp)
   sqlkit::Expr* parse_replace();

@@ -137,3 +137,26 @@ Expr* CustomMySQLParser::parse_into_clause() {
 }
 
 }  // namespace ostrel::lineage::parser::dialects
+
+namespace ostrel::lineage::parser::dialects {
+
+Expr* CustomMySQLParser::parse_group(bool skip_group_by_token) {
+  Expr* group = MySQLParser::parse_group(skip_group_by_token);
+  while (group != nullptr && match_set(sqlkit::TokenSet{TT::ASC, TT::DESC})) {
+    if (!match_token(TT::COMMA) && (curr_token == nullptr || curr_token->token_type != TT::WITH)) {
+      break;
+    }
+    Expr* rest = MySQLParser::parse_group(true);
+    if (rest == nullptr) break;
+    for (const sqlkit::Arg& arg : rest->args()) {
+      if (arg.is_list()) {
+        for (Expr* item : arg.list()) group->append(arg.key(), item);
+      } else if (arg.is_bool()) {
+        group->set(arg.key(), arg.boolean());
+      }
+    }
+  }
+  return group;
+}
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -57,6 +57,22 @@ void CustomOracleParser::skip_constraint_state() {
   }
 }
 
+sqlkit::Expr* CustomOracleParser::parse_index_params() {
+  if (!match_text_seq({"USING", "INDEX"}, false)) return OracleParser::parse_index_params();
+  // USING INDEX [name | (CREATE INDEX ...) | attributes] only says which index checks the key:
+  // it ends where the constraint list goes on or closes, or at the constraint's state.
+  advance_cursor(2);
+  for (int depth = 0; present(curr_token); advance_cursor()) {
+    const TT type = curr_token->token_type;
+    if (depth == 0 && (type == TT::COMMA || type == TT::R_PAREN || is_state_word(*curr_token))) {
+      break;
+    }
+    if (type == TT::L_PAREN) ++depth;
+    if (type == TT::R_PAREN) --depth;
+  }
+  return make(sqlkit::exp::IndexParameters);
+}
+
 sqlkit::Expr* CustomOracleParser::parse_constraint() {
   sqlkit::Expr* constraint = OracleParser::parse_constraint();
   if (constraint != nullptr) skip_constraint_state();

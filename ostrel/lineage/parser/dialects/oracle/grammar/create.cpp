@@ -1,6 +1,7 @@
 // The CREATE entry: Oracle forms that sqlkit's Oracle grammar cannot read (or reads only into a
 // Command) are told apart by looking ahead, without consuming anything; everything else goes to
 // sqlkit. Routine headers are read here; the other forms have files of their own.
+#include <span>
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/oracle/grammar/parser.hpp"
@@ -20,6 +21,25 @@ bool is_var_word(const Token& token, std::string_view word) {
 
 bool is_routine(TT type) { return type == TT::FUNCTION || type == TT::PROCEDURE; }
 
+// Words between CREATE [OR REPLACE] and the kind that change no lineage: editioning, and
+// whether a view may be created before what it reads exists ([NO] FORCE, NOFORCE).
+std::size_t edition_words_at(std::span<const Token> tokens, std::size_t at) {
+  std::size_t end = at;
+  while (end < tokens.size()) {
+    const sqlkit::UpperKey word(tokens[end].text);
+    if (word.view() == "EDITIONABLE" || word.view() == "NONEDITIONABLE" ||
+        word.view() == "EDITIONING" || word.view() == "NOFORCE" || word.view() == "FORCE") {
+      ++end;
+    } else if (word.view() == "NO" && end + 1 < tokens.size() &&
+               sqlkit::UpperKey(tokens[end + 1].text).view() == "FORCE") {
+      end += 2;
+    } else {
+      break;
+    }
+  }
+  return end - at;
+}
+
 }  // namespace
 
 Expr* CustomOracleParser::parse_create() {
@@ -31,6 +51,30 @@ Expr* CustomOracleParser::parse_create() {
   const bool or_replace = has_curr && curr_token->token_type == TT::OR && present(next_token) &&
                           next_token->token_type == TT::REPLACE && idx + 2 < n;
 
+  const auto kind_at = static_cast<std::size_t>(idx + (or_replace ? 2 : 0));
+  if (has_curr && kind_at < tokens.size()) {
+    const std::size_t skipped = edition_words_at(tokens, kind_at);
+    // FORCE alone is sqlkit's view property; only the words around it are passed over here.
+    const bool force_alone =
+        skipped == 1 && sqlkit::UpperKey(tokens[kind_at].text).view() == "FORCE";
+    // Only before a kind read here or by sqlkit: a PACKAGE stays one command, CREATE and all.
+    const std::size_t kind = kind_at + skipped;
+    const bool known_kind =
+        kind < tokens.size() &&
+        (tokens[kind].token_type == TT::VIEW || tokens[kind].token_type == TT::TRIGGER ||
+         is_routine(tokens[kind].token_type) || is_var_word(tokens[kind], "TYPE") ||
+         is_var_word(tokens[kind], "MATERIALIZED"));
+    if (skipped > 0 && !force_alone && known_kind) {
+      if (or_replace) advance_cursor(2);
+      advance_cursor(static_cast<int64_t>(skipped));
+      Expr* created = parse_create();
+      if (or_replace && created != nullptr && created->is(exp::Create)) {
+        created->set(key::replace, true);
+      }
+      return created;
+    }
+  }
+
   auto word_test = [&](std::string_view word) {
     return (has_curr && is_var_word(*curr_token, word)) ||
            (or_replace && is_var_word(tokens[static_cast<size_t>(idx + 2)], word));
@@ -41,6 +85,10 @@ Expr* CustomOracleParser::parse_create() {
   const bool routine = (has_curr && is_routine(curr_token->token_type)) ||
                        (or_replace && is_routine(tokens[static_cast<size_t>(idx + 2)].token_type));
   if (routine) return parse_routine_header(start);
+  if ((has_curr && curr_token->token_type == TT::TRIGGER) ||
+      (or_replace && tokens[static_cast<size_t>(idx + 2)].token_type == TT::TRIGGER)) {
+    return parse_trigger_header(start);
+  }
 
   if (is_materialized_zonemap(tokens, idx)) return parse_materialized_zonemap(start);
   if (is_materialized_view(tokens, idx)) return parse_materialized_view(start);

@@ -113,7 +113,8 @@ Expr* CustomOracleParser::parse_materialized_view(const Token* start) {
   if (present(curr_token) &&
       (curr_token->token_type == TT::SELECT || curr_token->token_type == TT::WITH ||
        curr_token->token_type == TT::L_PAREN)) {
-    query = parse_select();
+    // AS (SELECT ...): the query in parentheses, as a nested one.
+    query = parse_select(curr_token->token_type == TT::L_PAREN);
   }
   if (query == nullptr && present(curr_token) && curr_token->token_type == TT::SELECT)
     query = parse_select();

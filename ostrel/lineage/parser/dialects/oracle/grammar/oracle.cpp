@@ -50,6 +50,8 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     t.functions["TIMESTAMPDIFF"] = {build_default_date_delta, sqlkit::exp::TimestampDiff};
     t.functions["DATEDIFF"] = {build_default_date_delta, sqlkit::exp::DateDiff};
     t.func_tokens.insert(TT::SET);
+    // :1, the positional bind of dynamic SQL (EXECUTE IMMEDIATE '... :1' USING v).
+    t.colon_placeholder_tokens.insert(TT::NUMBER);
     t.exponent.set(TT::DSTAR, sqlkit::exp::Pow);
     t.supports_partition_selection = true;
     t.query_modifier_parsers.set(TT::WITH,
@@ -74,7 +76,10 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     // NO INMEMORY, ROW STORE and COLUMN STORE COMPRESS, ROW MOVEMENT and Oracle's partitioning;
     // sqlkit's reading otherwise.
     t.property_parsers["NO"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
-      if (p.match_text_seq("INMEMORY", false)) return self(p).parse_physical_attribute();
+      // NO INMEMORY, and INMEMORY's own NO MEMCOMPRESS and NO DUPLICATE.
+      if (p.match_texts({"INMEMORY", "MEMCOMPRESS", "DUPLICATE"}, false)) {
+        return self(p).parse_physical_attribute();
+      }
       return p.parse_no_property();
     };
     t.property_parsers["COLUMN"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {

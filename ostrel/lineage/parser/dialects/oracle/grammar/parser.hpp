@@ -58,6 +58,7 @@ class CustomOracleParser : public sqlkit::OracleParser {
   sqlkit::Expr* parse_constraint() override;
   sqlkit::Expr* parse_column_constraint() override;
   void skip_constraint_state();
+  sqlkit::Expr* parse_index_params() override;
 
   // identity.cpp: GENERATED ... AS IDENTITY with Oracle's sequence options (NOCACHE, ORDER,
   // KEEP, ...) in any order.
@@ -81,6 +82,9 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // create.cpp: the CREATE dispatch and routine headers (CREATE PROCEDURE p (...) IS).
   sqlkit::Expr* parse_create() override;
   sqlkit::Expr* parse_routine_header(const sqlkit::Token* start);
+  // triggers.cpp: entered before [OR REPLACE] TRIGGER; the whole header is read, up to the
+  // end of the text it is given.
+  sqlkit::Expr* parse_trigger_header(const sqlkit::Token* start);
 
   // materialized.cpp
   static bool is_materialized_view(std::span<const sqlkit::Token> tokens, int64_t idx);
@@ -91,6 +95,8 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // types.cpp: CREATE TYPE, DOMAIN, object tables and REF columns.
   static bool is_object_table(std::span<const sqlkit::Token> tokens, int64_t idx);
   sqlkit::Expr* parse_create_type(const sqlkit::Token* start);
+  // An object type's (attribute, ..., method, ...): the attributes, as a table's columns.
+  sqlkit::Expr* parse_object_attributes();
   sqlkit::Expr* parse_create_domain(const sqlkit::Token* start);
   sqlkit::Expr* parse_object_table();
   sqlkit::Expr* parse_column_def(sqlkit::Expr* this_, bool computed_column = true) override;

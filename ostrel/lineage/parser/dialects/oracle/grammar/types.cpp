@@ -1,5 +1,7 @@
 // CREATE TYPE (objects, nested tables, varrays), CREATE DOMAIN, object tables (CREATE TABLE t OF
 // typ) and REF columns.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,7 @@ Expr* CustomOracleParser::parse_create_type(const Token* start) {
 
   Expr* body = nullptr;
   if (match_text_seq("OBJECT")) {
-    body = parse_schema();
+    body = parse_object_attributes();
   } else if (match_text_seq({"TABLE", "OF"})) {
     body = parse_types();
   } else if (match_text_seq("VARRAY")) {
@@ -56,10 +58,40 @@ Expr* CustomOracleParser::parse_create_type(const Token* start) {
   } else if (match_token(TT::L_PAREN, false)) {
     body = parse_schema();
   }
-  // NOT FINAL, NOT INSTANTIABLE and member declarations stay unread.
+  // NOT FINAL, NOT INSTANTIABLE, NOT PERSISTABLE and the like say how the type may be used.
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) advance_cursor();
   return build(
       exp::Create,
       {{key::this_, name}, {key::kind, "TYPE"}, {key::replace, replace}, {key::expression, body}});
+}
+
+Expr* CustomOracleParser::parse_object_attributes() {
+  if (!match_token(TT::L_PAREN, false)) return nullptr;
+  advance_cursor();
+  // Methods (MEMBER FUNCTION f RETURN NUMBER, CONSTRUCTOR, MAP, ORDER, STATIC, and the
+  // inheritance words before them) are no attributes: each is passed over to the next comma.
+  static const std::array<std::string_view, 9> kMethodWords = {
+      "MEMBER", "STATIC", "CONSTRUCTOR", "MAP",         "ORDER",
+      "FINAL",  "NOT",    "OVERRIDING",  "INSTANTIABLE"};
+  Exprs attributes;
+  while (present(curr_token) && curr_token->token_type != TT::R_PAREN) {
+    const sqlkit::UpperKey word(curr_token->text);
+    if (std::find(kMethodWords.begin(), kMethodWords.end(), word.view()) != kMethodWords.end()) {
+      for (int depth = 0; present(curr_token); advance_cursor()) {
+        const TT type = curr_token->token_type;
+        if (depth == 0 && (type == TT::COMMA || type == TT::R_PAREN)) break;
+        if (type == TT::L_PAREN) ++depth;
+        if (type == TT::R_PAREN) --depth;
+      }
+    } else if (Expr* attribute = parse_field_def()) {
+      attributes.push_back(attribute);
+    } else {
+      break;
+    }
+    if (!match_token(TT::COMMA)) break;
+  }
+  match_r_paren();
+  return build(exp::Schema, {{key::expressions, attributes}});
 }
 
 Expr* CustomOracleParser::parse_create_domain(const Token* start) {

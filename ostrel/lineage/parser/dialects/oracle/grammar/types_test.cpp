@@ -49,12 +49,14 @@ TEST_F(CustomOracleTypesTest, TypeFormsNotReadAreCommands) {
         "CREATE TYPE BODY t AS MEMBER FUNCTION f RETURN NUMBER IS BEGIN"}) {
     EXPECT_EQ(parse_dump(sql, "customoracle").rfind("Command(this=\"CREATE\"", 0), 0u) << sql;
   }
-  // NOT FINAL stays unread and is reported; the Create stands.
+  // Methods and NOT FINAL say how the type is used: its attributes stand, quietly.
   std::vector<std::string> diagnostics;
-  EXPECT_EQ(parse_dump("CREATE TYPE t AS OBJECT (a NUMBER) NOT FINAL", "customoracle", &diagnostics)
-                .rfind(R"(Create(this=Table(this=Identifier(this="t")), kind="TYPE")", 0),
-            0u);
-  EXPECT_FALSE(diagnostics.empty());
+  EXPECT_EQ(
+      parse_dump("CREATE TYPE t AS OBJECT (a NUMBER, MEMBER FUNCTION f(x IN NUMBER) RETURN "
+                 "NUMBER, CONSTRUCTOR FUNCTION t RETURN SELF AS RESULT, b DATE) NOT FINAL",
+                 "customoracle", &diagnostics),
+      R"(Create(this=Table(this=Identifier(this="t")), kind="TYPE", expression=Schema(expressions=[ColumnDef(this=Identifier(this="a"), kind=DataType(this="DECIMAL")), ColumnDef(this=Identifier(this="b"), kind=DataType(this="DATE"))])))");
+  EXPECT_TRUE(diagnostics.empty());
 }
 
 TEST_F(CustomOracleTypesTest, CreateDomain) {

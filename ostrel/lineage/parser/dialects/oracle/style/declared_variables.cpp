@@ -1,4 +1,5 @@
 // The variables a script's declaration sections declare, read from its statement fragments.
+#include <optional>
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/oracle/style/plsql_parser.hpp"
@@ -27,6 +28,20 @@ bool opens_declarations(std::string_view upper) {
   static const Regex begin(R"(\bBEGIN\b)");
   std::optional<Match> at = keyword.search(upper);
   return at && !begin.search(upper, static_cast<std::size_t>(at->end())).has_value();
+}
+
+// The declarations a trigger header's DECLARE opens (CREATE TRIGGER ... DECLARE v NUMBER), from
+// DECLARE on; nullopt when `upper` is no trigger header or declares nothing.
+std::optional<std::size_t> trigger_declarations(std::string_view upper) {
+  if (!upper.starts_with("CREATE ")) return std::nullopt;
+  static const Regex header(
+      R"(^CREATE\s+(?:OR\s+REPLACE\s+)?(?:(?:NON)?EDITIONABLE\s+)?TRIGGER\b)");
+  if (!header.match(upper)) return std::nullopt;
+  static const Regex declare(R"(\bDECLARE\b)");
+  static const Regex begin(R"(\bBEGIN\b)");
+  std::optional<Match> at = declare.search(upper);
+  if (!at || begin.search(upper, static_cast<std::size_t>(at->end()))) return std::nullopt;
+  return static_cast<std::size_t>(at->start());
 }
 
 // v payments.amount%TYPE, r employees%ROWTYPE: a variable of the type of a column or a row.
@@ -130,7 +145,9 @@ protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::s
     const std::string upper = text::upper(text::strip(fragment));
     if (upper.empty()) continue;
     const bool routine_header = opens_routine(upper);
-    if (starts_with_kw(upper, "DECLARE")) {
+    const std::optional<std::size_t> trigger_declares =
+        routine_header ? std::nullopt : trigger_declarations(upper);
+    if (starts_with_kw(upper, "DECLARE") || trigger_declares) {
       declaring = true;
     } else if (starts_with_kw(upper, "BEGIN") || starts_with_kw(upper, "END")) {
       declaring = false;
@@ -138,7 +155,11 @@ protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::s
       declaring = true;
     }
     if (!routine_header && !declaring) continue;
-    const std::string scanned = without_type_fields(fragment);
+    // Of a trigger's header only its declarations: the words before them name no variables.
+    const std::string stripped = text::strip(fragment);
+    const bool from_declare = trigger_declares && upper.size() == stripped.size();
+    const std::string scanned =
+        without_type_fields(from_declare ? stripped.substr(*trigger_declares) : fragment);
     for (const Match& match : VAR_DECL_RE().finditer(scanned)) {
       add_variable(variables, match.group(1));
     }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::styles {
 namespace {
@@ -47,6 +49,11 @@ bool code_follows_on_line(std::string_view sql, std::size_t offset) {
   return false;
 }
 
+std::string_view text_of(std::string_view sql, const PlsqlBlock& block) {
+  const std::size_t start = std::min(block.start, sql.size());
+  return sql.substr(start, std::clamp(block.end, start, sql.size()) - start);
+}
+
 // `sql` with each block's text replaced by its marker. The blocks come in text order and never
 // overlap: no unit runs past the start of the next.
 std::string working_text(std::string_view sql, const std::vector<PlsqlBlock>& blocks) {
@@ -73,6 +80,14 @@ StyleParseResult PlsqlParser::parse(std::string_view sql, std::string_view diale
   StyleParseResult result;
   // Readers take the records last unit first.
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) describe(*block, result);
+  // Each unit's body is taken out unread: a body that moves data says it gave nothing.
+  for (const PlsqlBlock& block : blocks) {
+    const std::string_view unit = text_of(sql, block);
+    result.routine_yields.push_back({.language = "PL/SQL",
+                                     .routine = block.name,
+                                     .fragment = text::slice(text::strip(unit), 0, 200),
+                                     .holds_statements = holds_data_statements(unit)});
+  }
   result.working_sql = working_text(sql, blocks);
   return result;
 }

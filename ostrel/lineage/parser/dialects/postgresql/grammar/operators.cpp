@@ -1,5 +1,5 @@
 // Operators of PostgreSQL extensions that sqlkit's tokenizer splits (pg_trgm's %> <<-> <->>,
-// pgvector's <+>, PostGIS's &&&): each is read as OPERATOR(op) between its operands, which it
+// pgvector's <+> <#>, PostGIS's &&&): each is read as OPERATOR(op) between its operands, which it
 // reads both; and ORDER BY x USING op, which only says how rows compare.
 #include <array>
 #include <string_view>
@@ -16,8 +16,8 @@ using TT = sqlkit::TokenType;
 }  // namespace
 
 std::span<const std::string_view> CustomPostgresParser::extension_operators() {
-  static constexpr std::array<std::string_view, 5> kOperators = {"%>", "<<->", "<->>", "<+>",
-                                                                 "&&&"};
+  static constexpr std::array<std::string_view, 6> kOperators = {"%>",  "<<->", "<->>",
+                                                                 "<+>", "<#>",  "&&&"};
   return kOperators;
 }
 

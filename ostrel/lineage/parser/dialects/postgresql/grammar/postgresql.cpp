@@ -104,6 +104,8 @@ const sqlkit::Tokenizer& CustomPostgres::class_tokenizer() {
   static const sqlkit::Tokenizer tokenizer = [] {
     sqlkit::Tokenizer::Tables t = sqlkit::Tokenizer::for_dialect("postgres").tables();
     t.single_tokens.erase('\\');
+    // U&'d\0061t' [UESCAPE '!']: a string of Unicode escapes, not a column U and a string.
+    t.unicode_strings = {{"U&'", "'"}, {"u&'", "'"}};
     for (std::string_view op : postgresql::CustomPostgresParser::extension_operators()) {
       t.keywords[op] = postgresql::CustomPostgresParser::kExtensionOperator;
     }

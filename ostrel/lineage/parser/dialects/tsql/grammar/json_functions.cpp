@@ -22,7 +22,14 @@ Expr* CustomTSQLParser::parse_json_call(std::string_view name) {
     if (match_token(TT::RETURNING)) parse_types();
     return aggregate;
   }
-  Exprs args = parse_csv([&] { return parse_bitwise(); });
+  // NULL ON NULL ends the values: the NULL is no value of its own.
+  Exprs args = parse_csv([&]() -> Expr* {
+    if (present(curr_token) && present(next_token) && next_token->token_type == TT::ON &&
+        (curr_token->token_type == TT::NULL_ || upper(curr_token->text) == "ABSENT")) {
+      return nullptr;
+    }
+    return parse_bitwise();
+  });
   if (match_texts({"NULL", "ABSENT"})) match_text_seq({"ON", "NULL"});
   if (match_token(TT::RETURNING)) parse_types();
   if (match_token(TT::WITH)) {

@@ -50,6 +50,11 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
   // sqlkit's.
   sqlkit::Parsed parse_alter_set();
+  // Entered after WITH: a routine's options (ENCRYPTION, RECOMPILE, EXECUTE AS 'u', ...) when
+  // a view's attribute and a comma begin them; null with nothing consumed otherwise.
+  Expr* parse_routine_options();
+  // OPENJSON(json [, path]) [WITH (columns)]: the path may be any expression.
+  Expr* parse_open_json() override;
   // Entered after WITH: WITH NOCHECK before an action only skips checking the rows already
   // there; the action is read as written.
   sqlkit::Parsed parse_alter_with_nocheck();

@@ -1,7 +1,8 @@
 // Rowset functions in FROM that declare their result's columns: OPENXML(doc, path [, flags])
 // WITH (columns), OPENROWSET(BULK 'file', options) [WITH (columns)] and PREDICT(MODEL = m,
 // DATA = t AS d) WITH (columns). Each is read as a call whose result columns are those the WITH
-// list declares (or the alias lists), so the query reads them as a table function's.
+// list declares (or the alias lists), so the query reads them as a table function's. OPENJSON's
+// path may be an expression.
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/tsql/grammar/parser.hpp"
@@ -87,6 +88,35 @@ Expr* CustomTSQLParser::parse_rowset_function() {
     if (alias->arg(key::columns).list().empty()) alias->set(key::columns, columns);
   }
   return build(exp::Table, {{key::this_, call}, {key::alias, alias}});
+}
+
+Expr* CustomTSQLParser::parse_open_json() {
+  // OPENJSON(ISNULL(@j, '{}'), ISNULL(@p, '$.a')): a path that is no literal is read as the
+  // expression it is; everything else is sqlkit's.
+  const int64_t start = token_index;
+  parse_bitwise();
+  if (!match_token(TT::COMMA) || (present(curr_token) && curr_token->token_type == TT::STRING)) {
+    retreat_to(start);
+    return TSQLParser::parse_open_json();
+  }
+  retreat_to(start);
+  Expr* json = parse_bitwise();
+  match_token(TT::COMMA);
+  Expr* path = parse_bitwise();
+  if (!match_pair(TT::R_PAREN, TT::WITH)) {
+    return build(exp::OpenJSON, {{key::this_, json}, {key::path, path}});
+  }
+  match_l_paren();
+  Exprs columns = parse_csv([&]() -> Expr* {
+    Expr* name = parse_field(true);
+    Expr* kind = parse_types();
+    Expr* column_path = parse_string();
+    const bool as_json = match_pair(TT::ALIAS, TT::JSON);
+    return build(
+        exp::OpenJSONColumnDef,
+        {{key::this_, name}, {key::kind, kind}, {key::path, column_path}, {key::as_json, as_json}});
+  });
+  return build(exp::OpenJSON, {{key::this_, json}, {key::path, path}, {key::expressions, columns}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects::tsql
