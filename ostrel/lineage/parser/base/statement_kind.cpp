@@ -20,9 +20,9 @@ constexpr std::array<std::string_view, 35> kKeptOnPurpose = {
     "MOVE",  "ASSERT", "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
     "WHILE", "FOR",    "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
 
-// Statements that only grant, remove, audit, move data out, run or tune: none writes or defines a
-// table, view, column, routine or variable.
-constexpr std::array<std::string_view, 56> kQuietOpeners = {
+// Statements that only grant, remove, audit, hand objects over, move data out, run or tune: none
+// writes or defines a table, view, column, routine or variable.
+constexpr std::array<std::string_view, 57> kQuietOpeners = {
     "GRANT",    "REVOKE",    "DENY",     "DROP",      "PURGE",       "USE",        "COMMIT",
     "ROLLBACK", "SAVEPOINT", "RELEASE",  "LOCK",      "UNLOCK",      "FLUSH",      "KILL",
     "OPTIMIZE", "CHECK",     "CHECKSUM", "REPAIR",    "ANALYZE",     "ANALYSE",    "DESCRIBE",
@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 56> kQuietOpeners = {
     "PRINT",    "RAISERROR", "THROW",    "WAITFOR",   "RECONFIGURE", "CHECKPOINT", "SECURITY",
     "CLUSTER",  "ABORT",     "END",      "START",     "STOP",        "XA",         "SYSTEM",
     "DETACH",   "SETUSER",   "REVERT",   "SHUTDOWN",  "UNLOAD",      "AUDIT",      "NOAUDIT",
-    "EXCHANGE", "MSCK",      "ATTACH",   "UNDROP",    "EXISTS"};
+    "EXCHANGE", "MSCK",      "ATTACH",   "UNDROP",    "EXISTS",      "REASSIGN"};
 
 // Object kinds a CREATE, ALTER or REPLACE may define that hold lineage; a TYPE may have
 // member routines.

@@ -31,7 +31,8 @@ struct PieceDetails {
 struct Piece {
   enum class Kind {
     Statement,
-    // A statement that reads and writes no data (messages, errors, jumps): it makes no node.
+    // A statement that makes no node: it reads and writes no data (messages, errors, jumps), or
+    // its reading comes later. The tokens are the statement's.
     Quiet,
     // RETURN: the tokens are those of the value, none when it returns none.
     Return,
@@ -40,7 +41,8 @@ struct Piece {
     // The tokens are the condition; the children the THEN piece and, when there is one, the ELSE
     // piece. A CASE's WHEN has the selector as its one part: the condition is selector = value.
     If,
-    // The tokens are the condition (none for a loop without one); the children the body.
+    // The tokens are the condition (none for a loop without one); the children the body. A loop
+    // whose head the builder does not read has that head as its one part.
     While,
     // A declared variable: the parts are its name (one token), its type and its default value
     // (none when it has no default).

@@ -68,9 +68,10 @@ LineageNode* lookup_name(const Scope& scope, RoutineLanguage language, const sql
 RoutineScope::RoutineScope(std::string owner, RoutineLanguage language, Scope& routine_names)
     : owner_(std::move(owner)), language_(language), names_(&routine_names) {}
 
-std::string RoutineScope::local_fqn(std::string_view name) const {
+std::string routine_local_fqn(std::string_view owner, std::string_view name) {
   const std::size_t start = name.find_first_not_of('@');
-  return owner_ + "." + std::string(start == std::string_view::npos ? name : name.substr(start));
+  return std::string(owner) + "." +
+         std::string(start == std::string_view::npos ? name : name.substr(start));
 }
 
 Scope& RoutineScope::declaring_scope(Scope& block) const {

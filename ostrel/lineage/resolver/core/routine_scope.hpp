@@ -30,6 +30,10 @@ LineageNode* lookup_name(const Scope& scope, RoutineLanguage language, std::stri
                          bool quoted);
 LineageNode* lookup_name(const Scope& scope, RoutineLanguage language, const sqlkit::Expr& name);
 
+// The fqn of a parameter or variable of the routine `owner`: the owner and the name without the
+// marker T-SQL writes variables with, so that a parameter and a local are named alike.
+std::string routine_local_fqn(std::string_view owner, std::string_view name);
+
 // What one routine body reads its names with, while it is resolved.
 class RoutineScope {
  public:
@@ -41,9 +45,8 @@ class RoutineScope {
   // Where the routine's parameters and its routine-wide names are filed.
   Scope& names() const { return *names_; }
 
-  // The fqn of a parameter or variable of the routine: the owner and the name without the
-  // marker T-SQL writes variables with, so that a parameter and a local are named alike.
-  std::string local_fqn(std::string_view name) const;
+  // routine_local_fqn of the owner.
+  std::string local_fqn(std::string_view name) const { return routine_local_fqn(owner_, name); }
   // The scope a declaration in `block` files its name in: T-SQL's variables live to the end of
   // the routine, every other language's to the end of their block.
   Scope& declaring_scope(Scope& block) const;

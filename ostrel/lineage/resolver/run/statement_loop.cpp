@@ -8,6 +8,7 @@
 #include "ostrel/lineage/resolver/run/password_mask.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/procedure_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -46,13 +47,20 @@ std::string use_database(const Expr& use) {
 
 bool is_ddl_statement(const Expr& stmt) { return stmt.cls()->name() == "_DdlStatement"; }
 
-// Statements that stand for a routine the style parsers already took apart, and the bare
-// EXCEPTION word a split body leaves behind.
+bool is_do_block_statement(const Expr& stmt) {
+  return stmt.is(exp::Create) && upper_kind(stmt) == "PROCEDURE" &&
+         created_name(stmt) == "__do_block__";
+}
+
+// Statements that stand for a routine the style parsers already took apart (a DO block whose
+// body is no tree), and the bare EXCEPTION word a split body leaves behind.
 bool is_skipped(const Expr& stmt) {
   if (stmt.is(exp::Column)) return text::upper(stmt.name()) == "EXCEPTION";
   if (stmt.is(exp::Create) && upper_kind(stmt) == "PROCEDURE") {
     std::string name = created_name(stmt);
-    return name == "__do_block__" || name == "__ctrl_block__";
+    if (name == "__do_block__")
+      return stmt.expression() == nullptr || !stmt.expression()->is(exp::Block);
+    return name == "__ctrl_block__";
   }
   return false;
 }
@@ -118,7 +126,20 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
 bool update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast,
                                std::optional<RoutineRecords>& records) {
   if (stmt.is(exp::Create)) {
+    // A DO block is no routine the statements after it belong to.
+    if (is_do_block_statement(stmt)) return false;
     std::string kind = upper_kind(stmt);
+    // A function whose whole body the statement holds (RETURN expr, a query, a quoted body of
+    // SQL): nothing after it is its.
+    const Expr* body = stmt.expression();
+    if (kind == "FUNCTION" && body != nullptr &&
+        (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
+         declared_language(stmt) == "SQL")) {
+      const std::string name = created_name(stmt);
+      run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
+      run.context.current_subprogram.clear();
+      return true;
+    }
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
       run.context.current_subprogram = created_name(stmt);
       return true;
@@ -131,6 +152,21 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     return true;
   }
   return false;
+}
+
+// Parameters read from the routines' trees alone: all of them ahead of the statements, since a
+// call may come before the routine it calls. A header that fails here fails again, and is
+// reported, at its statement.
+void declare_routine_parameters(const NormalizedAST& ast, ProcedureVisitor& visitor) {
+  for (const Expr* stmt : ast.statements) {
+    if (stmt == nullptr || !stmt->is(exp::Create)) continue;
+    const std::string kind = upper_kind(*stmt);
+    if (kind != "PROCEDURE" && kind != "FUNCTION") continue;
+    try {
+      visitor.declare_parameters(*stmt);
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
@@ -149,6 +185,8 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   visitor.select_visitor().table_index = table_index;
   visitor.dml_visitor().column_hints = std::make_shared<const ColumnHints>(run.column_hints);
   visitor.dml_visitor().table_index = table_index;
+  visitor.procedure_visitor().column_hints = visitor.dml_visitor().column_hints;
+  visitor.procedure_visitor().table_index = table_index;
 }
 
 // DO blocks own their variables as routines do.
@@ -296,6 +334,7 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   Scope& stmt_scope = child ? *child : outer;
 
   if (stmt.is(exp::Use)) run.context.default_db = use_database(stmt);
+  if (is_do_block_statement(stmt)) ++run.context.do_block_counter;
   if (is_skipped(stmt)) return;
 
   run.builder.branch_meta = Json::object();
@@ -334,6 +373,9 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);
   CompositeVisitor& visitor = *created.visitor;
   wire_visitor(run, ast, visitor);
+  if (visitor.procedure_visitor().reads_parameters_alone()) {
+    declare_routine_parameters(ast, visitor.procedure_visitor());
+  }
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
   RoutineScopes routine_scopes(run, ast, root);

@@ -48,18 +48,34 @@ void expect_quiet(const std::string& dialect, const std::vector<std::string>& st
   }
 }
 
+// These forms are about reading, not naming: T-SQL's facts are also matched without the default
+// schema its unqualified names take.
+std::string without_default_schema(std::string fact) {
+  for (std::size_t at = fact.find("dbo."); at != std::string::npos; at = fact.find("dbo.", at)) {
+    fact.erase(at, 4);
+  }
+  return fact;
+}
+
 void expect_forms(const std::string& dialect, const std::vector<Form>& forms) {
   for (const Form& form : forms) {
     SCOPED_TRACE(dialect + ": " + form.sql);
     const LineageGraph graph =
         LineageResolver().resolve(parser::get_default_registry()->parse(form.sql, dialect));
     expect_parse_clean(graph);
-    const std::vector<std::string> found = facts(graph);
-    for (const std::string& fact : form.gives) {
-      EXPECT_NE(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+    std::vector<std::string> found = facts(graph);
+    if (dialect == "tsql") {
+      for (std::size_t i = 0, n = found.size(); i < n; ++i) {
+        found.push_back(without_default_schema(found[i]));
+      }
     }
+    auto holds = [&](const std::string& fact) {
+      return std::find(found.begin(), found.end(), fact) != found.end();
+    };
+    for (const std::string& fact : form.gives) EXPECT_TRUE(holds(fact)) << fact;
     for (const std::string& fact : form.never) {
-      EXPECT_EQ(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+      EXPECT_FALSE(holds(fact) || (dialect == "tsql" && holds(without_default_schema(fact))))
+          << fact;
     }
   }
 }
@@ -815,6 +831,86 @@ TEST(ValidDialectForms, ClickHouseFillsAppliesAndTypes) {
   expect_forms("clickhouse", forms);
   // The lambda's parameter is no column.
   expect_forms("clickhouse", {{"SELECT * APPLY(x -> sum(x)) FROM t", {}, {"t.x -> __result__.x"}}});
+}
+
+TEST(ValidDialectForms, PostgresqlClientLinesStringsAndTables) {
+  const std::vector<Form> forms = {
+      {"\\set ON_ERROR_STOP on\nCOPY t (a) FROM stdin;\n1\t'x\n\\.\nINSERT INTO u SELECT a FROM s;",
+       {"stdin._col1 -> t.a", "s.a -> __insert_src__.a", "__insert_src__.a -> u.a"}},
+      {"COPY t TO STDOUT WITH (FORMAT csv, FORCE_QUOTE (a), FORCE_NULL (b))", {"t -> STDOUT"}},
+      {"INSERT INTO r SELECT e'a'\n'b' AS c, a FROM t", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO r SELECT f(VARIADIC p => ARRAY[a]) AS c FROM t", {"t.a -> __insert_src__.c"}},
+      {"CREATE TABLE t OF typ (a WITH OPTIONS NOT NULL);\nINSERT INTO t SELECT a FROM s",
+       kInsertFromS},
+      {"CREATE TABLE t (a int, b int, PRIMARY KEY (a) WITH (fillfactor = 70) USING INDEX "
+       "TABLESPACE ts)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a int PRIMARY KEY USING INDEX TABLESPACE ts, b int)", {"t.a", "t.b"}},
+  };
+  expect_forms("postgres", forms);
+  expect_quiet("postgres", {"REASSIGN OWNED BY a TO b", "\\connect db"});
+}
+
+TEST(ValidDialectForms, MysqlVersionedTablesDeletesAndHandlers) {
+  const std::vector<Form> forms = {
+      {"CREATE TABLE t (a int) WITH SYSTEM VERSIONING PARTITION BY SYSTEM_TIME INTERVAL 1 MONTH "
+       "PARTITIONS 12",
+       {"t.a"}},
+      {"CREATE TABLE t (a int) WITH SYSTEM VERSIONING PARTITION BY SYSTEM_TIME LIMIT 1000 "
+       "(PARTITION p0 HISTORY, PARTITION pn CURRENT)",
+       {"t.a"}},
+      {"INSERT INTO r SELECT a FROM t FOR SYSTEM_TIME ALL", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO r SELECT a FROM t FOR SYSTEM_TIME AS OF TIMESTAMP '2020-01-01 00:00:00'",
+       {"t.a -> __insert_src__.a"}},
+      {"CREATE TABLE t (a date, b date, c int, PERIOD FOR p(a, b))", {"t.a", "t.b", "t.c"}},
+      {"UPDATE t FOR PORTION OF p FROM '2020-01-01' TO '2021-01-01' SET c = d + 1", {"t.d -> t.c"}},
+      {"SELECT NEXT VALUE FOR s AS n, a FROM t", {"t.a -> __result__.a"}},
+  };
+  expect_forms("mariadb", forms);
+  const std::vector<Form> mysql_forms = {
+      {"INSERT INTO r SELECT a, count(*) AS n FROM t GROUP BY a DESC", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO r SELECT a, b FROM t GROUP BY a ASC, b DESC WITH ROLLUP",
+       {"t.a -> __insert_src__.a", "t.b -> __insert_src__.b"}},
+      {"DELETE t.* FROM t JOIN v ON t.id = v.id WHERE v.x = 1", {"v.x -> t.*"}},
+      {"CREATE ALGORITHM = MERGE VIEW IF NOT EXISTS v AS SELECT a FROM t", kViewOfT},
+      {"CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; "
+       "INSERT INTO t SELECT a FROM s; END",
+       kInsertFromS},
+  };
+  expect_forms("mysql", mysql_forms);
+  expect_quiet("mysql", {"ALTER TABLE t DROP FOREIGN KEY IF EXISTS f"});
+}
+
+TEST(ValidDialectForms, RedshiftAndHiveForms) {
+  expect_forms("redshift",
+               {{"MERGE INTO t USING s ON t.id = s.id REMOVE DUPLICATES",
+                 {"s.* -> __insert_src__.*", "__insert_src__.* -> t.*"}},
+                {"CREATE FUNCTION f(ANYELEMENT) RETURNS ANYELEMENT STABLE AS $$ SELECT $1 $$ "
+                 "LANGUAGE sql",
+                 {"f.$1 -> __proc__f._col1"}}});
+  expect_forms("hive",
+               {{"INSERT INTO r SELECT a FROM t TABLESAMPLE(100M)", {"t.a -> __insert_src__.a"}},
+                {"INSERT INTO r SELECT INTERVAL '1-2' YEAR TO MONTH AS i, a FROM t",
+                 {"t.a -> __insert_src__.a"}}});
+}
+
+TEST(ValidDialectForms, DerivedTablesOfTableCopiesAndOutputRows) {
+  expect_forms("clickhouse",
+               {{"CREATE TABLE t ON CLUSTER c AS remote('h', db, s) ENGINE = Distributed(c, db, s)",
+                 {"db.s.*", "t.*"}},
+                {"CREATE TABLE t AS remote('h', 'db.s')", {"db.s.*", "t.*"}},
+                {"CREATE TABLE t CLONE AS s", {"s.* -> __t_src__.*", "__t_src__.* -> t.*"}}});
+  expect_quiet("clickhouse", {"CREATE TABLE t AS s3('https://x/y.csv', 'CSV')"});
+  // The derived table's columns are the OUTPUT list's, read from the statement's target.
+  expect_forms(
+      "tsql",
+      {{"SELECT x.a FROM (DELETE t OUTPUT deleted.a) AS x", {"t.a -> x.a", "x.a -> __result__.a"}},
+       {"INSERT INTO u SELECT x.a FROM (DELETE FROM t OUTPUT deleted.a WHERE b = 1) "
+        "AS x",
+        {"t.a -> x.a", "t.b -> x.*", "__insert_src__.a -> u.a"}},
+       {"INSERT INTO u SELECT x.a, x.b FROM (UPDATE t SET a = c OUTPUT inserted.a, "
+        "deleted.a AS b) x",
+        {"t.a -> x.a", "t.a -> x.b"}}});
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ void CompositeVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   if (kind == "TRIGGER") procedure_visitor_->resolve_trigger_body(stmt, scope);
   if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
     const sqlkit::Expr* target = stmt.this_();
-    if (target != nullptr) {
+    // A DO block is no routine the statements after it belong to.
+    if (target != nullptr && name_or_sql(*target) != "__do_block__") {
       context().current_subprogram = name_or_sql(*target);
     }
   }

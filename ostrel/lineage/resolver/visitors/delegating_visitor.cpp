@@ -26,8 +26,12 @@ std::unique_ptr<SelectVisitor> DelegatingVisitor::make_select_visitor() const {
   return visitor;
 }
 
+// A routine body's data changes read the script's column hints as the script's own do.
 std::unique_ptr<DmlVisitor> DelegatingVisitor::make_dml_visitor() const {
-  return std::unique_ptr<DmlVisitor>(new DmlVisitor(SubVisitorOf{*this}));
+  std::unique_ptr<DmlVisitor> visitor(new DmlVisitor(SubVisitorOf{*this}));
+  visitor->table_index = table_index;
+  visitor->column_hints = column_hints;
+  return visitor;
 }
 
 std::unique_ptr<DdlVisitor> DelegatingVisitor::make_ddl_visitor() const {

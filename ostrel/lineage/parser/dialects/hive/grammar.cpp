@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/hive/insert_forms.hpp"
+#include "ostrel/util/regex.hpp"
 #include "sqlkit/parser/dialects/hive.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -39,10 +40,25 @@ class CustomHiveParser : public HiveInsertForms<sqlkit::HiveParser> {
   // altered table, read as the INSERT ... SELECT * it amounts to; parse_alter completes it.
   Expr* parse_exchange_partition();
   Expr* parse_alter() override;
+  // TABLESAMPLE (100M): a sample of so many bytes (B, K, M, G), which reads no column.
+  Expr* parse_table_sample(bool as_modifier = false) override;
 
  private:
   void skip_constraint_state();
 };
+
+Expr* CustomHiveParser::parse_table_sample(bool as_modifier) {
+  static const Regex byte_length(R"(^\d+[bBkKmMgG]$)");
+  const auto at = static_cast<std::size_t>(token_index);
+  if (at + 3 < token_list.size() && token_list[at].token_type == TT::TABLE_SAMPLE &&
+      token_list[at + 1].token_type == TT::L_PAREN && token_list[at + 2].token_type == TT::VAR &&
+      token_list[at + 3].token_type == TT::R_PAREN && byte_length.match(token_list[at + 2].text)) {
+    const std::string size = token_list[at + 2].text;
+    advance_cursor(4);
+    return build(sqlkit::exp::TableSample, {{sqlkit::key::size, var(size)}});
+  }
+  return HiveInsertForms<sqlkit::HiveParser>::parse_table_sample(as_modifier);
+}
 
 const sqlkit::ParserTables& CustomHiveParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "ostrel/lineage/parser/dialects/postgresql/client_lines.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/tablespace.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
@@ -72,7 +73,7 @@ std::vector<std::string> PostgreSQLAdapter::aliases() const {
 std::string PostgreSQLAdapter::base_dialect() const { return "custompostgres"; }
 
 std::string PostgreSQLAdapter::preprocess_sql(std::string_view sql) const {
-  return pg::drop_tablespace_clauses(sql);
+  return pg::drop_tablespace_clauses(pg::blank_client_lines(sql));
 }
 
 bool PostgreSQLAdapter::reads_statements_apart(std::string_view text) const {

@@ -29,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"CREATE INDEX i ON t (a) WITH (fillfactor = 70) TABLESPACE idx WHERE a > 0",
                     "CREATE INDEX i ON t (a) WITH (fillfactor = 70) WHERE a > 0"},
         RewriteCase{"ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a) USING INDEX TABLESPACE idx;",
-                    "ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a) USING INDEX;"},
+                    "ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a);"},
+        RewriteCase{"CREATE TABLE t (a int PRIMARY KEY USING INDEX TABLESPACE idx, PRIMARY KEY (a) "
+                    "WITH (fillfactor = 70) USING INDEX TABLESPACE idx)",
+                    "CREATE TABLE t (a int PRIMARY KEY, PRIMARY KEY (a) WITH (fillfactor = 70))"},
         RewriteCase{"CREATE MATERIALIZED VIEW mv TABLESPACE fast AS SELECT a FROM t",
                     "CREATE MATERIALIZED VIEW mv AS SELECT a FROM t"},
         RewriteCase{"TABLESPACE fast", "TABLESPACE fast"},
@@ -181,9 +184,8 @@ TEST(PostgresScript, ParsesAPgDumpTextStatementByStatement) {
             "sales.big_orders AS SELECT o.id, o.amount FROM orders AS o WHERE "
             "(o.amount > CAST((1000) AS DECIMAL))");
   EXPECT_EQ(statements[11], "SELECT * FROM big_orders");
-  EXPECT_EQ(
-      statements[12],
-      "ALTER TABLE ONLY sales.orders ADD CONSTRAINT orders_pkey PRIMARY KEY (id) USING INDEX");
+  EXPECT_EQ(statements[12],
+            "ALTER TABLE ONLY sales.orders ADD CONSTRAINT orders_pkey PRIMARY KEY (id)");
   EXPECT_EQ(statements[13],
             "CREATE INDEX orders_customer_idx ON sales.orders USING btree(customer_id)");
   EXPECT_EQ(record.raw_sql, kDumpScript);

@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/postgresql/tablespace.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
@@ -81,13 +82,26 @@ bool is_clause(std::string_view masked, const Match& m) {
   return statement_keyword(masked, start) == "CREATE";
 }
 
+// Where the clause's text begins: USING INDEX TABLESPACE ts of a key goes whole, so that the
+// key reads as one without an index clause (sqlkit takes a bare USING INDEX for the key's index
+// method, which a WITH (...) before it leaves unread).
+std::size_t clause_start(std::string_view masked, const Match& m) {
+  static const Regex using_index(R"(\s+USING\s+INDEX$)", RE_IGNORECASE);
+  const std::size_t start = code_end_before(masked, static_cast<std::size_t>(m.start()));
+  const std::size_t from = start > 64 ? start - 64 : 0;
+  std::optional<Match> found = using_index.search(masked.substr(from, start - from));
+  return found ? from + static_cast<std::size_t>(found->start())
+               : static_cast<std::size_t>(m.start());
+}
+
 std::string drop_in_code(std::string_view masked) {
   static const Regex clause(R"(\s+TABLESPACE\s+(\w+))", RE_IGNORECASE);
   std::string out;
   std::size_t at = 0;
   for (const Match& m : clause.finditer(masked)) {
     if (!is_clause(masked, m)) continue;
-    out.append(masked.substr(at, static_cast<std::size_t>(m.start()) - at));
+    const std::size_t start = std::max(at, clause_start(masked, m));
+    out.append(masked.substr(at, start - at));
     at = static_cast<std::size_t>(m.end());
   }
   out.append(masked.substr(at));

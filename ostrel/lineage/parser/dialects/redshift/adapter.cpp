@@ -26,6 +26,16 @@ std::string append_as_insert(std::string_view masked) {
   return append.sub("INSERT INTO \\1 SELECT * FROM \\2", masked);
 }
 
+// MERGE INTO t USING s ON ... REMOVE DUPLICATES updates t's matching rows from s and inserts the
+// others: every column of t comes from s's, as INSERT INTO t SELECT * FROM s has it.
+std::string merge_removing_duplicates_as_insert(std::string_view masked) {
+  static const Regex merge(
+      R"(\bMERGE\s+INTO\s+([^\s;()]+)(?:\s+(?:AS\s+)?\w+)?\s+USING\s+([^\s;()]+)(\s+(?:AS\s+)?\w+)?)"
+      R"(\s+ON\s+[^;]*?\bREMOVE\s+DUPLICATES\b)",
+      RE_IGNORECASE);
+  return merge.sub("INSERT INTO \\1 SELECT * FROM \\2\\3", masked);
+}
+
 const preprocess::LexicalRules& redshift_rules() {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("redshift");
   return rules;
@@ -78,7 +88,7 @@ std::string RedshiftAdapter::preprocess_sql(std::string_view sql) const {
   // The query's rows are written to the place: the INSERT DIRECTORY the UNLOAD amounts to.
   if (!location.empty()) text = "INSERT DIRECTORY " + location + " " + text;
   return preprocess::settle_outside_regions(text, redshift_rules(), [](std::string_view masked) {
-    return append_as_insert(drop_approximate(masked));
+    return merge_removing_duplicates_as_insert(append_as_insert(drop_approximate(masked)));
   });
 }
 

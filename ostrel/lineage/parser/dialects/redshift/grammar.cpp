@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "sqlkit/parser/dialects/redshift.hpp"
+#include "sqlkit/tree/data_types.hpp"
 
 namespace ostrel::lineage::parser::dialects {
 namespace {
@@ -25,11 +26,31 @@ class CustomRedshiftParser : public sqlkit::RedshiftParser {
         if (!p.match_text_seq("SORTKEY")) return {};
         return p.parse_sortkey(false);
       };
+      // A column's SORTKEY and DISTKEY place its table's rows; they hold no value of their own.
+      t.constraint_parsers["SORTKEY"] = [](sqlkit::Parser& p) {
+        return p.make(exp::ColumnConstraint, {{key::kind, "SORTKEY"}});
+      };
+      t.constraint_parsers["DISTKEY"] = [](sqlkit::Parser& p) {
+        return p.make(exp::ColumnConstraint, {{key::kind, "DISTKEY"}});
+      };
       return t;
     }();
     return tables;
   }
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // ANYELEMENT, the polymorphic type of a user-defined function's arguments and result.
+  Expr* parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
+                    bool with_collation = false) override {
+    if (present(curr_token) && curr_token->token_type == TT::VAR &&
+        upper(curr_token->text) == "ANYELEMENT") {
+      advance_cursor();
+      return make(exp::DataType,
+                  {{key::this_, sqlkit::ValueRef::member(sqlkit::dtype::USERDEFINED)},
+                   {key::kind, "ANYELEMENT"}});
+    }
+    return RedshiftParser::parse_types(check_func, schema, allow_identifiers, with_collation);
+  }
 
   // ALTER [COLUMN] c ENCODE codec: how the column's blocks are compressed, no change of what it
   // holds; any other ALTER COLUMN is sqlkit's.

@@ -42,22 +42,45 @@ class RoutineRecords {
   void add(std::string_view batch, const std::vector<sqlkit::Token>* tokens) {
     if (failed_ || !styles::TsqlParser::may_hold_routines(batch)) return;
     try {
-      styles::TsqlParser::describe_routines(
+      std::vector<styles::TsqlRoutine> found =
           tokens ? styles::TsqlParser::find_procedures(*tokens, batch)
-                 : styles::TsqlParser::find_procedures(batch),
-          records_);
+                 : styles::TsqlParser::find_procedures(batch);
+      batch_.insert(batch_.end(), std::make_move_iterator(found.begin()),
+                    std::make_move_iterator(found.end()));
     } catch (const std::exception&) {
       failed_ = true;
     }
+  }
+  // The batch's routines are described once its statements are parsed: the resolver reads the
+  // parameters of a routine from its tree, so a record gives them only where no tree holds every
+  // routine of the batch (`routine_trees` of them parsed).
+  void end_batch(std::size_t routine_trees) {
+    if (!failed_ && !batch_.empty()) {
+      if (routine_trees >= batch_.size()) {
+        for (styles::TsqlRoutine& routine : batch_) routine.params.clear();
+      }
+      styles::TsqlParser::describe_routines(batch_, records_);
+    }
+    batch_.clear();
   }
   void merge_into(protocol::SideData& extra) const {
     if (!failed_) records_.merge_into_extra(extra);
   }
 
  private:
+  std::vector<styles::TsqlRoutine> batch_;
   styles::StyleParseResult records_;
   bool failed_ = false;
 };
+
+// A CREATE PROCEDURE or FUNCTION whose header the grammar read into a tree.
+bool is_routine_tree(const sqlkit::Expr& statement) {
+  if (!statement.is(sqlkit::exp::Create)) return false;
+  const std::string kind = text::upper(statement.text(sqlkit::key::kind));
+  const sqlkit::Expr* header = statement.this_();
+  return (kind == "PROCEDURE" || kind == "FUNCTION") && header != nullptr &&
+         header->is({sqlkit::exp::StoredProcedure, sqlkit::exp::UserDefinedFunction});
+}
 
 // The statements of a stripped batch, and its routine records. A batch the tokenizer cannot read
 // loses only the statements it cannot read, each with a warning.
@@ -155,6 +178,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
     if (trimmed.empty()) continue;
     // A batch's variables end with it.
     tsql::DynamicSqlTexts dynamic_texts;
+    std::size_t routine_trees = 0;
     for (const tsql::BatchStatement& statement :
          batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
@@ -183,6 +207,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
         if (statement == nullptr) continue;
         if (!statement->is(sqlkit::exp::Command)) {
           spell_out_proc(*statement);
+          if (is_routine_tree(*statement)) ++routine_trees;
           record.statements.push_back(statement);
           continue;
         }
@@ -200,6 +225,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
       }
       if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
     }
+    routines.end_batch(routine_trees);
   }
   routines.merge_into(record.extra);
   return record;

@@ -260,9 +260,23 @@ TEST(TSQLRoutineRecords, ComeFromTheBatchesTheStatementsAreCutFrom) {
   std::vector<std::string> names;
   for (const auto& routine : *record.extra.subprograms) names.push_back(routine.name.value_or(""));
   EXPECT_EQ(names, (std::vector<std::string>{"p", "q"}));
+}
+
+// A routine's parameters are read from its tree; a record gives them only for a routine the
+// grammar did not read.
+TEST(TSQLRoutineRecords, GiveParametersOnlyWhereNoTreeHoldsThem) {
+  const NormalizedAST record = TSQLAdapter().parse(
+      "CREATE PROC p @a INT AS SELECT 1;\nGO\n"
+      "CREATE PROCEDURE q @b INT WITH EXECUTE AS 'x', FOOBAR AS SELECT 1\nGO\n");
+  ASSERT_TRUE(record.extra.subprograms.has_value());
+  ASSERT_EQ(record.extra.subprograms->size(), 2u);
+  EXPECT_TRUE(record.extra.subprograms->at(0)
+                  .parameters.value_or(std::vector<protocol::ParameterMeta>{})
+                  .empty());
   ASSERT_TRUE(record.extra.pkg_variables.has_value());
   ASSERT_EQ(record.extra.pkg_variables->size(), 1u);
-  EXPECT_EQ(record.extra.pkg_variables->front().subprogram, "p");
+  EXPECT_EQ(record.extra.pkg_variables->front().subprogram, "q");
+  EXPECT_EQ(record.extra.pkg_variables->front().name, "b");
 }
 
 TEST(TSQLRoutineRecords, AScriptWithoutRoutinesHasNone) {

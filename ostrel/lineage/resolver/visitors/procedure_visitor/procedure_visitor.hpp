@@ -15,6 +15,9 @@
 
 namespace ostrel::lineage::resolver {
 
+// The upper-cased LANGUAGE a CREATE of a routine names, "" when it names none.
+std::string declared_language(const sqlkit::Expr& create);
+
 class ProcedureVisitor : public DelegatingVisitor {
  public:
   ProcedureVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
@@ -27,6 +30,12 @@ class ProcedureVisitor : public DelegatingVisitor {
 
   // ---- routine definitions
   void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
+  // Whether the routines' parameters come from their trees alone, no record of the adapter's
+  // giving them (T-SQL): they are then read, types and all, ahead of the statements.
+  bool reads_parameters_alone() const;
+  // The parameter nodes of a CREATE FUNCTION or PROCEDURE, ahead of its statement: the script's
+  // calls may come before the definition. The definition finds them made.
+  void declare_parameters(const sqlkit::Expr& stmt);
   // The body a CREATE TRIGGER carries, resolved like a routine's while the trigger context the
   // header set holds; its edges run on the trigger.
   void resolve_trigger_body(const sqlkit::Expr& stmt, Scope& scope);
@@ -85,11 +94,45 @@ class ProcedureVisitor : public DelegatingVisitor {
   void bind_call_arguments(std::vector<LineageNode*> params, std::span<sqlkit::Expr* const> args,
                            Scope& scope);
   struct RoutineHeader;
+  RoutineHeader read_header(const sqlkit::Expr& stmt);
+  // One parameter of a header: its definition, its node and its place (from 1).
+  struct HeaderParameter {
+    const sqlkit::Expr* definition;
+    LineageNode* node;
+    int position;
+  };
+  // The one reader of a header's parameters: each named one's node, made when new.
+  std::vector<HeaderParameter> parameter_nodes(const RoutineHeader& header);
   void resolve_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_string_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header,
                            bool& done);
   void resolve_block(const sqlkit::Expr& block, Scope& scope, const RoutineHeader& header);
   void resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+  void resolve_if_block(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+  // A statement of a body that is no block, branch, loop or handler.
+  void resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+
+  // ---- what the walk gives of the branches, loops and handlers around a statement
+  // PL/pgSQL's statements in a branch carry it on their edges; other languages' conditions are
+  // guard columns.
+  bool marks_branches() const;
+  // The innermost branch's condition and outcome, or the handler's, as the edges of a statement
+  // in it carry them while it is resolved; empty in a loop alone.
+  Json branch_metadata() const;
+  // The edges added since `edges_before` run in the statement's branch, loop or handler; the
+  // constants its condition compares with become literal nodes.
+  void mark_branch_edges(std::size_t edges_before);
+  // The graph builder's branch metadata for as long as it lives.
+  class InBranch {
+   public:
+    InBranch(GraphBuilder& graph, Json metadata);
+    ~InBranch();
+    InBranch(const InBranch&) = delete;
+    InBranch& operator=(const InBranch&) = delete;
+
+   private:
+    GraphBuilder& graph_;
+  };
   void resolve_return_body(const sqlkit::Expr& body, Scope& scope, const RoutineHeader& header);
   void resolve_table_return(const sqlkit::Expr& body, const RoutineHeader& header);
   // The condition of an IF or WHILE block of a parsed body as a guard column.
@@ -116,6 +159,8 @@ class ProcedureVisitor : public DelegatingVisitor {
   std::map<std::string, std::string> first_signatures_;
   // The branches, loops and handlers around the body statement being walked.
   BlockFlow flow_;
+  // The next IF walked is the ELSIF of the one before.
+  bool elsif_next_ = false;
   // Lower-cased (routine, guard text) pairs already made into guard columns.
   std::set<std::pair<std::string, std::string>> guards_;
   std::unordered_map<std::string, LineageNode*> columns_by_name_;

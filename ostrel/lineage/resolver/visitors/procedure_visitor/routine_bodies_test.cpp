@@ -182,6 +182,22 @@ const BodyCase kCases[] = {
                  "__constants__.7 -> dbo.q.a DIRECT", "dbo.s.id => dbo.t.x",
                  "dbo.caller.w -> dbo.outs.w DIRECT"},
      .absent = {"dbo.caller.w -> dbo.q.b DIRECT"}},
+    // The parameters of a procedure defined later in the script, read from its header.
+    {.name = "ExecBindsArgumentsToAProcedureDefinedAfterIt",
+     .dialect = "tsql",
+     .sql = "CREATE PROCEDURE dbo.caller AS\n"
+            "BEGIN\n"
+            "  DECLARE @v INT, @w INT;\n"
+            "  SELECT @v = MAX(id) FROM dbo.s;\n"
+            "  EXEC dbo.q @v, @w OUTPUT;\n"
+            "  INSERT INTO dbo.outs (w) VALUES (@w);\n"
+            "END\n"
+            "GO\n"
+            "CREATE PROCEDURE dbo.q @a INT, @b INT OUTPUT AS\n"
+            "BEGIN INSERT INTO dbo.t (x) VALUES (@a); SELECT @b = y FROM dbo.u; END\n",
+     .present = {"dbo.caller.v -> dbo.q.a DIRECT", "dbo.q.b -> dbo.caller.w DIRECT",
+                 "dbo.s.id => dbo.t.x", "dbo.u.y => dbo.outs.w"},
+     .absent = {"dbo.caller.w -> dbo.q.b DIRECT"}},
     {.name = "FunctionReturnsFeedTheirReturnValue",
      .dialect = "tsql",
      .sql = "CREATE FUNCTION dbo.g (@p INT) RETURNS INT AS\n"

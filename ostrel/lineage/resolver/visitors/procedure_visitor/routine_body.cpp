@@ -1,5 +1,6 @@
 // The body of a routine definition: a LANGUAGE SQL string parsed here, a body the grammar
 // parsed (query, block, RETURN, an event's statement), or procedural text for the body visitor.
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
@@ -23,6 +24,16 @@ namespace {
 
 bool is_dml(const sqlkit::Expr& stmt) {
   return stmt.is({exp::Insert, exp::Update, exp::Delete, exp::Merge});
+}
+
+Json statement_type_of(const sqlkit::Expr& stmt) {
+  for (const auto& [cls, type] :
+       {std::pair{exp::Select, "SELECT"}, std::pair{exp::Insert, "INSERT"},
+        std::pair{exp::Update, "UPDATE"}, std::pair{exp::Delete, "DELETE"},
+        std::pair{exp::Merge, "MERGE"}}) {
+    if (stmt.is(cls)) return Json{{"statement_type", type}};
+  }
+  return Json::object();
 }
 
 std::vector<const sqlkit::Expr*> block_statements(const sqlkit::Expr& block) {
@@ -198,12 +209,68 @@ void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
 }
 
 // Every statement of a parsed body counts, whatever the routine's language: data changes,
-// those inside IF and WHILE blocks too, and the other statements through the dispatcher.
+// those inside IF and WHILE blocks too, and the other statements through the dispatcher. The walk
+// knows the branches, loops and handlers around each statement and gives what the routine's
+// language gives of them.
 void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope,
                                                const RoutineHeader& header) {
   // Blocks nest by recursion: one too deep for the stack is lost, not the run.
   if (sqlkit::stack_nearly_full()) throw InternalError("blocks nested too deep for the stack");
+  if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
+  if (stmt.is(exp::IfBlock)) return resolve_if_block(stmt, scope, header);
+  const bool handler = stmt.is(parser::dialects::procedural_nodes().Handler);
+  if (stmt.is(exp::WhileBlock) || handler) {
+    if (!handler && !marks_branches()) resolve_block_guard(stmt.this_(), scope, header);
+    if (const sqlkit::Expr* inner = stmt.find_arg(key::body).node()) {
+      const BlockFlow::Entered entered =
+          flow_.enter({.kind = handler ? FlowFrame::Kind::Handler : FlowFrame::Kind::Loop,
+                       .condition = stmt.this_()});
+      std::unique_ptr<Scope> child = scope.push();
+      resolve_block_statement(*inner, *child, header);
+    }
+    return;
+  }
+  const std::size_t edges_before = graph().graph().edges.size();
+  if (!marks_branches() || !flow_.conditional()) {
+    resolve_leaf_statement(stmt, scope, header);
+    return;
+  }
+  {
+    const InBranch in_branch(graph(), branch_metadata());
+    resolve_leaf_statement(stmt, scope, header);
+  }
+  mark_branch_edges(edges_before);
+}
+
+// An ELSIF is the IF that stands alone in the ELSE branch of the IF before it.
+void ProcedureVisitor::resolve_if_block(const sqlkit::Expr& stmt, Scope& scope,
+                                        const RoutineHeader& header) {
+  if (!marks_branches()) resolve_block_guard(stmt.this_(), scope, header);
+  const char* then_result = std::exchange(elsif_next_, false) ? "TRUE (ELSIF)" : "TRUE";
+  for (const auto& [branch, result] :
+       {std::pair{key::true_, then_result}, std::pair{key::false_, "FALSE"}}) {
+    const sqlkit::Expr* inner = stmt.find_arg(branch).node();
+    if (inner == nullptr) continue;
+    const BlockFlow::Entered entered =
+        flow_.enter({.kind = FlowFrame::Kind::Branch, .condition = stmt.this_(), .result = result});
+    std::unique_ptr<Scope> child = scope.push();
+    elsif_next_ = branch == key::false_ && inner->is(exp::Block) &&
+                  inner->expressions().size() == 1 && inner->expressions().front() != nullptr &&
+                  inner->expressions().front()->is(exp::IfBlock);
+    resolve_block_statement(*inner, *child, header);
+    elsif_next_ = false;
+  }
+}
+
+void ProcedureVisitor::resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& scope,
+                                              const RoutineHeader& header) {
   const std::string& proc_fqn = header.proc_fqn;
+  // A body statement's edges carry its own kind, not that of the statement before the routine.
+  struct OwnStatementType {
+    GraphBuilder& graph;
+    Json outer;
+    ~OwnStatementType() { graph.statement_meta = std::move(outer); }
+  } own_type{graph(), std::exchange(graph().statement_meta, statement_type_of(stmt))};
   if (stmt.is(exp::Select)) {
     if (header.language == "SQL") {
       resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
@@ -216,30 +283,7 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
     with_provenance(proc_fqn, [&] { make_dml_visitor()->visit(&stmt, scope); });
     return;
   }
-  if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
   if (stmt.is(exp::Return)) return resolve_return_body(stmt, scope, header);
-  if (stmt.is(exp::IfBlock)) {
-    resolve_block_guard(stmt.this_(), scope, header);
-    for (const auto& [branch, result] : {std::pair{key::true_, "TRUE"}, {key::false_, "FALSE"}}) {
-      if (const sqlkit::Expr* inner = stmt.find_arg(branch).node()) {
-        const BlockFlow::Entered entered = flow_.enter(
-            {.kind = FlowFrame::Kind::Branch, .condition = stmt.this_(), .result = result});
-        std::unique_ptr<Scope> child = scope.push();
-        resolve_block_statement(*inner, *child, header);
-      }
-    }
-    return;
-  }
-  if (stmt.is(exp::WhileBlock)) {
-    resolve_block_guard(stmt.this_(), scope, header);
-    if (const sqlkit::Expr* inner = stmt.find_arg(key::body).node()) {
-      const BlockFlow::Entered entered =
-          flow_.enter({.kind = FlowFrame::Kind::Loop, .condition = stmt.this_()});
-      std::unique_ptr<Scope> child = scope.push();
-      resolve_block_statement(*inner, *child, header);
-    }
-    return;
-  }
   with_provenance(proc_fqn, [&] {
     // Procedural statements of the body reach this visitor's own handlers.
     if (stmt.is(exp::Set)) {
@@ -265,16 +309,12 @@ void ProcedureVisitor::resolve_table_return(const sqlkit::Expr& body, const Rout
   if (variable == nullptr) return;
   LineageNode* return_node = graph().get_node_by_fqn(header.proc_fqn + ".__return__");
   if (return_node == nullptr) return;
-  const std::string table = table_variable_fqn(variable->name(), context());
-  const std::string lowered = table_variable_fqn(text::lower(variable->name()), context());
-  for (const std::string& spelling : {table, lowered}) {
-    for (LineageNode* column : graph().nodes_of_table(spelling)) {
-      if (column->type != NodeType::COLUMN || column->name == "*") continue;
-      graph().add_edge({.source_id = column->id,
-                        .target_id = return_node->id,
-                        .metadata = Json{{"subprogram", header.proc_fqn}}});
-    }
-    if (spelling == lowered) break;
+  for (LineageNode* column :
+       graph().nodes_of_table(table_variable_fqn(variable->name(), context()))) {
+    if (column->type != NodeType::COLUMN || column->name == "*") continue;
+    graph().add_edge({.source_id = column->id,
+                      .target_id = return_node->id,
+                      .metadata = Json{{"subprogram", header.proc_fqn}}});
   }
 }
 

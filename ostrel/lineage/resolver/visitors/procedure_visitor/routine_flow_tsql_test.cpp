@@ -40,8 +40,12 @@ std::string wrap(const std::string& statements, Context context) {
   return statements;
 }
 
-const Language kTsql{
-    .name = "T-SQL", .dialect = "tsql", .call_schema = "dbo", .spell = spell, .wrap = wrap};
+const Language kTsql{.name = "T-SQL",
+                     .dialect = "tsql",
+                     .call_schema = "dbo",
+                     .table_schema = "dbo",
+                     .spell = spell,
+                     .wrap = wrap};
 
 // A procedure whose body declares `declarations` and runs `statements`.
 std::string procedure(const std::string& declarations, const std::string& statements) {
@@ -142,10 +146,10 @@ std::vector<Form> forms() {
                         "INSERT INTO {t:dst} (x) VALUES ({u:@v1}){;}\n"),
        .present = {"src.a -> dst.x"}},
       {.name = "table_variable_output_into_by_position",
-       .sql = procedure("DECLARE {d:@t} TABLE (m INT){;}\n",
-                        "INSERT INTO {t:mid} (m) OUTPUT inserted.m INTO {u:@t} "
+       .sql = procedure("DECLARE {d:@rows} TABLE (m INT){;}\n",
+                        "INSERT INTO {t:mid} (m) OUTPUT inserted.m INTO {u:@rows} "
                         "SELECT a FROM {t:src}{;}\n"
-                        "INSERT INTO {t:dst} (x) SELECT m FROM {u:@t}{;}\n"),
+                        "INSERT INTO {t:dst} (x) SELECT m FROM {u:@rows}{;}\n"),
        .present = {"src.a -> dst.x"}},
       // A bracketed name is one name, blanks and all.
       {.name = "cursor_name_with_blank",

@@ -5,6 +5,7 @@
 #include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/dialects/registry.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -96,8 +97,17 @@ std::string parameter_key(const sqlkit::Expr& param, const std::string& name,
   return name_key(language, *written);
 }
 
-std::string language_of(const sqlkit::Expr& stmt) {
-  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+// A parameter's declared type as its dialect writes it; generically where the dialect has no
+// grammar of its own.
+std::string type_text(const sqlkit::Expr& type, const std::string& grammar) {
+  if (sqlkit::DialectRegistry::instance().get(grammar) != nullptr) return type.sql(grammar);
+  return type.sql();
+}
+
+}  // namespace
+
+std::string declared_language(const sqlkit::Expr& create) {
+  const sqlkit::Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr || !properties->is(exp::Properties)) return "";
   for (const sqlkit::Expr* property : properties->expressions()) {
     if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
@@ -108,14 +118,69 @@ std::string language_of(const sqlkit::Expr& stmt) {
   return "";
 }
 
-}  // namespace
-
-void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
+ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr& stmt) {
   RoutineHeader header;
   header.kind = text::upper(stmt.text(key::kind));
   const sqlkit::Expr* name_expr = stmt.this_();
   header.proc_name = get_proc_name(name_expr);
   header.proc_fqn = build_proc_fqn(name_expr);
+  // Each DO block after the first in the script has a name of its own.
+  if (header.proc_name == "__do_block__" && context().do_block_counter > 1) {
+    header.proc_name = "__do_block_" + std::to_string(context().do_block_counter) + "__";
+    header.proc_fqn = header.proc_name;
+  }
+  header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
+                     : header.kind == "FUNCTION" ? NodeType::FUNCTION
+                                                 : NodeType::PROCEDURE;
+  header.language = declared_language(stmt);
+  if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
+    header.params = name_expr->expressions();
+  }
+  return header;
+}
+
+std::vector<ProcedureVisitor::HeaderParameter> ProcedureVisitor::parameter_nodes(
+    const RoutineHeader& header) {
+  std::vector<HeaderParameter> nodes;
+  // Where a record gives the parameters, it gives their types.
+  const bool typed = reads_parameters_alone();
+  const std::string grammar = strategy().grammar();
+  const NodeType param_type = header.language == "SQL" ? NodeType::VARIABLE : NodeType::PARAMETER;
+  int position = 0;
+  for (const sqlkit::Expr* param : header.params) {
+    ++position;
+    if (param == nullptr) continue;
+    std::optional<std::string> name = parameter_name(*param, position);
+    if (!name) continue;
+    std::string direction = parameter_direction(*param);
+    const sqlkit::Expr* type =
+        typed && param->is(exp::ColumnDef) ? param->find_arg(key::kind).node() : nullptr;
+    LineageNode& node = graph().add_node(
+        {.type = param_type,
+         .name = *name,
+         .fqn = routine_local_fqn(header.proc_fqn, *name),
+         .table = header.proc_fqn,
+         .parent_id = header.proc_fqn,
+         .metadata = Json{{"direction", direction}, {"subprogram", header.proc_name}},
+         .data_type =
+             type != nullptr ? std::optional<std::string>(type_text(*type, grammar)) : std::nullopt,
+         .direction = direction,
+         .ordinal = position});
+    nodes.push_back({.definition = param, .node = &node, .position = position});
+  }
+  return nodes;
+}
+
+bool ProcedureVisitor::reads_parameters_alone() const {
+  return strategy().routine_language() == RoutineLanguage::TSQL;
+}
+
+void ProcedureVisitor::declare_parameters(const sqlkit::Expr& stmt) {
+  parameter_nodes(read_header(stmt));
+}
+
+void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
+  const RoutineHeader header = read_header(stmt);
   const std::string& proc_name = header.proc_name;
   const std::string& proc_fqn = header.proc_fqn;
 
@@ -127,19 +192,15 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     database = pieces.front();
     display = pieces.back();
   }
-  header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
-                     : header.kind == "FUNCTION" ? NodeType::FUNCTION
-                                                 : NodeType::PROCEDURE;
-  LineageNode& routine = graph().add_node({.type = header.node_type,
-                                           .name = display,
-                                           .fqn = proc_fqn,
-                                           .table = proc_fqn,
-                                           .database = database});
-  scope.define_variable(text::lower(proc_name), &routine);
-
-  header.language = language_of(stmt);
-  if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
-    header.params = name_expr->expressions();
+  // A DO block is anonymous: no routine node stands for it.
+  const bool anonymous = stmt.this_() != nullptr && stmt.this_()->name() == "__do_block__";
+  if (!anonymous) {
+    LineageNode& routine = graph().add_node({.type = header.node_type,
+                                             .name = display,
+                                             .fqn = proc_fqn,
+                                             .table = proc_fqn,
+                                             .database = database});
+    scope.define_variable(text::lower(proc_name), &routine);
   }
 
   // Output parameters registered under the bare routine name belong to the qualified one.
@@ -167,28 +228,14 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   std::unique_ptr<Scope> routine_scope = scope.push();
   RoutineScope names(proc_fqn, strategy().routine_language(), *routine_scope);
   names.prefers_columns = header.language == "SQL";
-  NodeType param_type = header.language == "SQL" ? NodeType::VARIABLE : NodeType::PARAMETER;
-  int position = 0;
-  for (const sqlkit::Expr* param : header.params) {
-    ++position;
-    if (param == nullptr) continue;
-    std::optional<std::string> name = parameter_name(*param, position);
-    if (!name) continue;
-    std::string direction = parameter_direction(*param);
-    std::string fqn = names.local_fqn(*name);
-    LineageNode& node =
-        graph().add_node({.type = param_type,
-                          .name = *name,
-                          .fqn = fqn,
-                          .table = proc_fqn,
-                          .parent_id = proc_fqn,
-                          .metadata = Json{{"direction", direction}, {"subprogram", proc_name}},
-                          .direction = direction,
-                          .ordinal = position});
-    scope.define_variable(text::lower(fqn), &node);
-    routine_scope->define_variable(std::to_string(position), &node);
-    routine_scope->define_variable("@" + std::to_string(position), &node);
-    routine_scope->define_variable(parameter_key(*param, *name, names.language()), &node);
+  for (const HeaderParameter& parameter : parameter_nodes(header)) {
+    LineageNode* node = parameter.node;
+    const std::string position = std::to_string(parameter.position);
+    scope.define_variable(text::lower(node->fqn), node);
+    routine_scope->define_variable(position, node);
+    routine_scope->define_variable("@" + position, node);
+    routine_scope->define_variable(
+        parameter_key(*parameter.definition, node->name, names.language()), node);
   }
 
   if (header.node_type == NodeType::FUNCTION && !proc_name.empty()) {
@@ -245,7 +292,10 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
   ReadingRoutine reading(context().routine, names);
+  // The statements after a DO block belong to no routine of it.
+  const std::string outer_subprogram = context().current_subprogram;
   resolve_body(stmt, *routine_scope, header);
+  if (anonymous) context().current_subprogram = outer_subprogram;
 }
 
 }  // namespace ostrel::lineage::resolver

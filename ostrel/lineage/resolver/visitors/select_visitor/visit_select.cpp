@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -164,7 +165,17 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   } else if (first != nullptr) {
     first_key = std::string(first->name());
   }
-  LineageNode* bound = first_key.empty() ? nullptr : scope.lookup(first_key);
+  // A routine's own variable reads as its language reads the name: a quoted PostgreSQL name is
+  // exact.
+  const auto routine_variable = [&](const sqlkit::Expr& item) -> LineageNode* {
+    const RoutineScope* routine = context().routine;
+    if (routine == nullptr) return nullptr;
+    const sqlkit::Expr* name =
+        item.is(exp::Table) && item.this_() != nullptr ? item.this_() : &item;
+    return lookup_name(scope, routine->language(), *name);
+  };
+  LineageNode* bound = first != nullptr ? routine_variable(*first) : nullptr;
+  if (bound == nullptr && !first_key.empty()) bound = scope.lookup(first_key);
   if (bound == nullptr && first != nullptr) bound = record_field_target(*first, scope, graph());
   bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
                      first_parameter_named(resolver(), graph(), first_key,
@@ -183,9 +194,11 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
         if (LineageNode* parameter =
                 first_parameter_named(resolver(), graph(), name, context().current_subprogram)) {
           variables.push_back(parameter);
-        } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
-                                                           node->type != NodeType::TABLE &&
-                                                           node->type != NodeType::COLUMN) {
+          continue;
+        }
+        LineageNode* node = routine_variable(*item);
+        if (node == nullptr) node = scope.lookup(name);
+        if (node != nullptr && node->type != NodeType::TABLE && node->type != NodeType::COLUMN) {
           variables.push_back(node);
         }
       }

@@ -62,9 +62,12 @@ Expr* CustomMySQLParser::parse_alter_drop_mysql() {
   if (keyword == "FOREIGN" || keyword == "FOREIGN KEY") {
     advance_cursor();
     if (keyword == "FOREIGN") match_text_seq("KEY");
+    const bool exists = match_text_seq({"IF", "EXISTS"});
     Expr* name =
         present(curr_token) && curr_token->token_type != TT::SEMICOLON ? parse_var(true) : nullptr;
-    return make(exp::Drop, {{key::this_, name}, {key::kind, "FOREIGN KEY"}});
+    return make(exp::Drop, {{key::this_, name},
+                            {key::kind, "FOREIGN KEY"},
+                            {key::exists, exists ? sqlkit::ValueRef(true) : sqlkit::ValueRef()}});
   }
   // DROP [COLUMN] c.
   match_text_seq("COLUMN");

@@ -86,6 +86,18 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
       return self(p).parse_column_attribute("PERSISTENT");
     };
     t.constraint_parsers["SRID"] = [](Parser& p) { return self(p).parse_column_attribute("SRID"); };
+    // MariaDB's PERIOD FOR p (start, end): an application-time period of two columns, which
+    // adds none.
+    t.constraint_parsers["PERIOD"] = [](Parser& p) -> sqlkit::Expr* {
+      if (!p.match_token(TT::FOR)) {
+        return sqlkit::MySQLParser::class_tables().constraint_parsers.at("PERIOD")(p);
+      }
+      p.parse_id_var();
+      sqlkit::Exprs bounds = p.parse_wrapped_id_vars();
+      return p.build(sqlkit::exp::PeriodForSystemTimeConstraint,
+                     {{sqlkit::key::this_, bounds.empty() ? nullptr : bounds.front()},
+                      {sqlkit::key::expression, bounds.size() < 2 ? nullptr : bounds[1]}});
+    };
     // CREATE TABLE ... WITH SYSTEM VERSIONING: MariaDB keeps the table's history, which holds
     // no lineage.
     t.property_parsers["WITH"] = [](Parser& p, const PropertyArgs& args) -> Parsed {
@@ -160,6 +172,9 @@ const sqlkit::Tokenizer& CustomMySQL::class_tokenizer() {
     t.keywords["MULTILINESTRING"] = TT::MULTILINESTRING;
     t.keywords["POLYGON"] = TT::POLYGON;
     t.keywords["MULTIPOLYGON"] = TT::MULTIPOLYGON;
+    // MariaDB's system-versioned tables: FROM t FOR SYSTEM_TIME ALL | AS OF ts | ..., and
+    // PERIOD FOR SYSTEM_TIME (a, b), read as T-SQL's are.
+    t.keywords["FOR SYSTEM_TIME"] = TT::TIMESTAMP_SNAPSHOT;
     return sqlkit::Tokenizer(std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(t)));
   }();
   return tokenizer;

@@ -111,6 +111,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // GROUP BY a, b does.
   sqlkit::Expr* parse_group(bool skip_group_by_token = false) override;
 
+  // --- typed literals (types.cpp)
+  // TYPE(args) 'text' is a typed literal only while every argument is a literal: YEAR(a) 'y' is
+  // a call with its alias.
+  sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false) override;
+
   // --- INSERT, REPLACE and user variables (insert.cpp)
   sqlkit::Expr* parse_replace();
   sqlkit::Expr* parse_insert() override;
@@ -141,8 +147,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // --- multi-table UPDATE (update.cpp)
   sqlkit::Expr* parse_update() override;
 
-  // --- DELETE modifiers and DELETE HISTORY (delete.cpp)
+  // --- DELETE modifiers, DELETE t.* and DELETE HISTORY (delete.cpp)
   sqlkit::Expr* parse_delete() override;
+  sqlkit::Expr* parse_table(bool schema = false, bool joins = false,
+                            const sqlkit::TokenSet* alias_tokens = nullptr,
+                            bool parse_bracket = false, bool is_db_reference = false,
+                            bool parse_partition = false, bool consume_pipe = false) override;
 
   // --- helpers shared by the files
   // The upper-cased text of a token, empty past either end.

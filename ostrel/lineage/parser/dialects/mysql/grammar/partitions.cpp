@@ -30,7 +30,19 @@ PartitionClause parse_partition_clause(CustomMySQLParser& p, bool in_alter) {
   p.match_text_seq("LINEAR");
   bool range = p.match_text_seq("RANGE");
   bool list = !range && p.match_text_seq("LIST");
-  if (range || list) {
+  // MariaDB's SYSTEM_TIME [INTERVAL n unit [STARTS ts] [AUTO] | LIMIT n]: the history of a
+  // versioned table, split by when rows stopped being current.
+  if (!range && !list && p.match_text_seq("SYSTEM_TIME")) {
+    clause.type = "SYSTEM_TIME";
+    if (p.match_text_seq("INTERVAL")) {
+      p.parse_primary();
+      p.advance_any();
+      if (p.match_text_seq("STARTS")) p.parse_bitwise();
+    } else if (p.match_token(TT::LIMIT)) {
+      p.parse_primary();
+    }
+    p.match_text_seq("AUTO");
+  } else if (range || list) {
     bool columns = p.match_text_seq("COLUMNS");
     clause.type = range ? "RANGE" : "LIST";
     if (in_alter || columns) clause.type += " COLUMNS";

@@ -1,5 +1,5 @@
 // Multi-table UPDATE: t1, t2 or derived tables before SET become one update whose first table
-// carries the others as CROSS joins.
+// carries the others as CROSS joins; MariaDB's FOR PORTION OF a period only narrows the rows.
 #include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -16,7 +16,17 @@ using TT = sqlkit::TokenType;
 Expr* CustomMySQLParser::parse_update() {
   int64_t saved = token_index;
   const sqlkit::Token* start = prev_token;
-  Expr* inherited = MySQLParser::parse_update();
+  // MariaDB's UPDATE t FOR PORTION OF p FROM a TO b SET ...: the rows of a stretch of the
+  // application-time period p, which the library cannot read.
+  bool portion = false;
+  for (auto at = static_cast<std::size_t>(token_index);
+       at + 2 < token_list.size() && token_list[at].token_type != TT::SET; ++at) {
+    if (token_list[at].token_type == TT::FOR && is_word(&token_list[at + 1], "PORTION")) {
+      portion = true;
+      break;
+    }
+  }
+  Expr* inherited = portion ? nullptr : MySQLParser::parse_update();
   if (inherited != nullptr && !inherited->is(exp::Command) && !inherited->expressions().empty()) {
     return inherited;
   }
@@ -49,6 +59,14 @@ Expr* CustomMySQLParser::parse_update() {
   for (size_t i = 1; i < references.size(); ++i) {
     target->append(key::joins,
                    make(exp::Join, {{key::this_, references[i]}, {key::kind, "CROSS"}}));
+  }
+  if (match_text_seq({"FOR", "PORTION", "OF"})) {
+    parse_id_var();
+    if (match_token(TT::FROM)) {
+      parse_bitwise();
+      match_text_seq("TO");
+      parse_bitwise();
+    }
   }
   if (!match_token(TT::SET)) return parse_as_command(start);
   Exprs assignments = parse_csv([&] { return parse_equality(); });

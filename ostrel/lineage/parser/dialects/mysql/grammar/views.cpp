@@ -37,15 +37,19 @@ bool CustomMySQLParser::at_view_after_options() {
 // Entered on VIEW: VIEW name [(columns)] AS query [WITH [CASCADED | LOCAL] CHECK OPTION].
 Expr* CustomMySQLParser::parse_view_definition(const sqlkit::Token* start, bool replace) {
   advance_cursor();
+  // MariaDB's CREATE VIEW IF NOT EXISTS.
+  const bool exists = match_text_seq({"IF", "NOT", "EXISTS"});
   Expr* name = parse_table_parts(true);
   if (name == nullptr) return parse_as_command(start);
   if (curr_token->token_type == TT::L_PAREN) name = parse_schema(name);
   if (!match_token(TT::ALIAS)) return parse_as_command(start);
   Expr* query = parse_ddl_select();
   if (query == nullptr || present(curr_token)) return parse_as_command(start);
-  return build(
-      exp::Create,
-      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, replace}, {key::expression, query}});
+  return build(exp::Create, {{key::this_, name},
+                             {key::kind, "VIEW"},
+                             {key::replace, replace},
+                             {key::exists, exists ? sqlkit::ValueRef(true) : sqlkit::ValueRef()},
+                             {key::expression, query}});
 }
 
 Expr* CustomMySQLParser::parse_ddl_select() {

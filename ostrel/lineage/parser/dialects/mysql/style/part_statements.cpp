@@ -104,6 +104,9 @@ std::vector<PartStatement> MysqlParser::extract_dml_from_part(std::string_view p
   std::string probe = text::upper(comment_free);
   if (probe.empty()) return {};
   if (probe == "END" || probe.starts_with("END ") || probe.starts_with("END;")) return {};
+  // An empty block (a handler's BEGIN END that only swallows the condition) does nothing.
+  static const Regex empty_block(R"(^(?:\w+\s*:\s*)?BEGIN\s+END\b[^;]*;?\s*$)");
+  if (empty_block.match(probe)) return {};
   // Variables, conditions and handlers declare no lineage; cursors are read by the driver.
   if (mysql::starts_with_word(probe, "DECLARE")) return {};
   if (mysql::is_passed_on_as_text(probe)) return {};

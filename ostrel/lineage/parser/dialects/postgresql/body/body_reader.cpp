@@ -257,7 +257,7 @@ class BodyReader {
     if (at_word("FOR")) return read_for();
     if (at_word("FOREACH")) {
       const std::size_t loop = word_outside(at_ + 1, "LOOP");
-      return read_loop({.first = loop, .last = loop}, loop);
+      return read_loop({.first = loop, .last = loop}, loop, TokenSpan{.first = at_, .last = loop});
     }
     const std::size_t first = at_;
     const std::size_t end = statement_end(at_);
@@ -274,7 +274,9 @@ class BodyReader {
       if (word(value) == "NEXT") ++value;
       if (word(value) == "QUERY") {
         // A query run from text is read with the dynamic statements.
-        if (word(value + 1) == "EXECUTE") return {.kind = Piece::Kind::Quiet};
+        if (word(value + 1) == "EXECUTE") {
+          return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+        }
         ++value;
       }
       return {.kind = Piece::Kind::Return, .first = std::min(value, end), .last = end};
@@ -287,9 +289,11 @@ class BodyReader {
     if (first_word == "FETCH") return fetch(first, end);
     // A declared cursor opened: its query is its declaration's.
     if (first_word == "OPEN" && word_outside(first + 1, "FOR") >= end) {
-      return {.kind = Piece::Kind::Quiet};
+      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
     }
-    if (quiet_words().contains(first_word)) return {.kind = Piece::Kind::Quiet};
+    if (quiet_words().contains(first_word)) {
+      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+    }
     if (std::optional<Piece> assignment = assignment_at(first, end)) return std::move(*assignment);
     Piece statement{.kind = Piece::Kind::Statement, .first = first, .last = end};
     // INTO STRICT: the grammar reads the INTO.
@@ -341,7 +345,9 @@ class BodyReader {
   Piece fetch(std::size_t first, std::size_t end) const {
     std::size_t into = first + 1;
     while (into < end && tokens_[into].token_type != TT::INTO) ++into;
-    if (into >= end || into == first + 1) return {.kind = Piece::Kind::Quiet};
+    if (into >= end || into == first + 1) {
+      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+    }
     Piece piece{.kind = Piece::Kind::Fetch, .first = first, .last = end};
     std::vector<TokenSpan>& parts = piece.details_to_fill().parts;
     parts.push_back({.first = into - 1, .last = into});
@@ -429,13 +435,16 @@ class BodyReader {
     expect_semicolon();
   }
 
-  // A loop whose LOOP word stands at `loop`: its condition, none for LOOP and FOREACH.
-  Piece read_loop(TokenSpan condition, std::size_t loop) {
+  // A loop whose LOOP word stands at `loop`: its condition, none for LOOP; a loop whose head the
+  // tree does not read (FOREACH, FOR over numbers or over a query run from text) has that head
+  // as its one part.
+  Piece read_loop(TokenSpan condition, std::size_t loop, std::optional<TokenSpan> head = {}) {
     if (loop >= tokens_.size() || word(loop) != "LOOP") {
       fail();
       return {};
     }
     Piece piece{.kind = Piece::Kind::While, .first = condition.first, .last = condition.last};
+    if (head) piece.details_to_fill().parts.push_back(*head);
     at_ = loop + 1;
     read_statements(piece.children, {"END"});
     close_with("LOOP");
@@ -460,7 +469,9 @@ class BodyReader {
         first_word == "TABLE" ||
         (rows < loop && tokens_[rows].token_type == TT::L_PAREN && word(rows + 1) == "SELECT");
     const bool cursor = !query && rows + 1 <= loop && is_cursor_rows(rows, loop);
-    if (!query && !cursor) return read_loop({.first = loop, .last = loop}, loop);
+    if (!query && !cursor) {
+      return read_loop({.first = loop, .last = loop}, loop, TokenSpan{.first = at_, .last = loop});
+    }
     Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
                              {target, {.first = rows, .last = cursor ? rows + 1 : loop}});
     if (cursor && rows + 1 < loop) {

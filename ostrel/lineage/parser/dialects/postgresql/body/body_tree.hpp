@@ -17,4 +17,15 @@ namespace ostrel::lineage::parser::pgpl_body {
 sqlkit::Expr* read_body(std::string_view body, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
                         std::vector<std::string>& diagnostics);
 
+// The text between a dollar-quoted body's tags ($$ or $tag$), past a LANGUAGE clause before
+// them; the text itself when it is not dollar-quoted.
+std::string_view dollar_quoted_content(std::string_view quoted);
+
+// The body's tree when the tree road reads it whole: it reads as one block whose statements
+// parse, and holds only what the tree road reads so far (declared variables of plain types,
+// assignments to them, queries and data changes, IF, CASE, LOOP, WHILE, nested blocks and
+// handlers). Null for any other body, which stays with the style parser.
+sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& dialect,
+                                sqlkit::Arena& arena);
+
 }  // namespace ostrel::lineage::parser::pgpl_body

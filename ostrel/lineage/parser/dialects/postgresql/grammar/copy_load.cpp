@@ -73,6 +73,15 @@ Expr* CustomPostgresParser::parse_file_location() {
 Exprs CustomPostgresParser::parse_copy_parameters() {
   Exprs params;
   while (present(curr_token) && curr_token->token_type != TT::R_PAREN) {
+    // A parameter's column list (FORCE_QUOTE (a, b), FORCE_NULL (a)) names no parameter.
+    if (curr_token->token_type == TT::L_PAREN) {
+      for (int depth = 0; present(curr_token); advance_cursor()) {
+        if (curr_token->token_type == TT::L_PAREN) ++depth;
+        if (curr_token->token_type == TT::R_PAREN && --depth == 0) break;
+      }
+      if (present(curr_token)) advance_cursor();
+      continue;
+    }
     if (curr_token->token_type != TT::VAR && curr_token->token_type != TT::STRING) {
       advance_cursor();
       continue;

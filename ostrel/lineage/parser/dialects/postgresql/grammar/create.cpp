@@ -1,5 +1,6 @@
 // The CREATE entry, the reduced CREATE TABLE, and PARTITION OF with WITH OPTIONS column lists.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,41 @@ bool is_pg_create_kind(std::string_view word) {
   return false;
 }
 
+bool CustomPostgresParser::at_typed_table() const {
+  // [TEMP] TABLE [IF NOT EXISTS] name OF type: the name's parts, then OF.
+  auto at = static_cast<std::size_t>(token_index);
+  const std::span<const sqlkit::Token> tokens = token_list;
+  auto word_at = [&](std::size_t i, std::string_view word) {
+    return i < tokens.size() && sqlkit::UpperKey(tokens[i].text).view() == word;
+  };
+  if (!word_at(at, "TABLE")) return false;
+  ++at;
+  if (word_at(at, "IF") && word_at(at + 1, "NOT") && word_at(at + 2, "EXISTS")) at += 3;
+  for (;;) {
+    if (at >= tokens.size() ||
+        (tokens[at].token_type != TT::VAR && tokens[at].token_type != TT::IDENTIFIER)) {
+      return false;
+    }
+    ++at;
+    if (at >= tokens.size() || tokens[at].token_type != TT::DOT) break;
+    ++at;
+  }
+  return word_at(at, "OF");
+}
+
+Expr* CustomPostgresParser::parse_typed_table() {
+  advance_cursor();
+  match_text_seq({"IF", "NOT", "EXISTS"});
+  Expr* name = parse_table_parts(true);
+  match_text_seq("OF");
+  // Its columns are the type's: the options given to them and the table's storage say nothing
+  // of what they hold.
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) advance_cursor();
+  return build(exp::Create, {{key::this_, name}, {key::kind, "TABLE"}});
+}
+
 Expr* CustomPostgresParser::parse_create() {
+  if (at_typed_table()) return parse_typed_table();
   int64_t start = token_index;
   ReportMark reports_before = report_mark();
   Expr* library_result = PostgresParser::parse_create();

@@ -179,6 +179,9 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
 
  private:
   Expr* parse_create_table_rest();
+  // CREATE TABLE t OF type: a table of the type's columns, which the script does not list.
+  bool at_typed_table() const;
+  Expr* parse_typed_table();
   // The object of one CREATE kind, without what follows it.
   Expr* parse_create_object(const std::string& kind, std::optional<bool> unique);
   Expr* parse_create_schema();

@@ -43,7 +43,7 @@ TEST_F(CustomPostgresTest, StatementStartsReachTheirHandlers) {
        "Anonymous(this=\"load_orders\", expressions=[Literal(this=\"1\"), Literal(this=\"2\")])"},
       {"do $$ BEGIN NULL; END $$",
        "Create(this=Identifier(this=\"__do_block__\"), kind=\"PROCEDURE\", "
-       "expression=Heredoc(this=\"$$ BEGIN NULL; END $$\"))"},
+       "expression=Block())"},
       {"OPEN cur FOR SELECT a FROM t",
        "Anonymous(this=\"cur\", "
        "expressions=[Select(expressions=[Column(this=Identifier(this=\"a\"))"

@@ -6,6 +6,7 @@
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/custom_parser.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser::dialects {
 
@@ -47,6 +48,26 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
         return static_cast<CustomPostgresParser&>(p).parse_routine_attribute();
       };
     }
+    // VARIADIC arr => ARRAY[...]: the array passed by its parameter's name.
+    t.no_paren_function_parsers["VARIADIC"] = [](sqlkit::Parser& p) -> Expr* {
+      Expr* this_ = p.parse_bitwise();
+      if (this_ == nullptr || !p.match_token(TT::FARROW)) {
+        return p.build(sqlkit::exp::Variadic, {{sqlkit::key::this_, this_}});
+      }
+      Expr* array = p.build(sqlkit::exp::Variadic, {{sqlkit::key::this_, p.parse_bitwise()}});
+      return p.build(sqlkit::exp::Kwarg, {{sqlkit::key::this_, p.var(this_->name())},
+                                          {sqlkit::key::expression, array}});
+    };
+    // e'a' followed by 'b' on a later line is one string, as two plain strings are.
+    t.primary_parsers.set(TT::BYTE_STRING, [](sqlkit::Parser& p, const sqlkit::Token& token) {
+      Expr* first = PostgresParser::class_tables().primary_parsers[TT::BYTE_STRING](p, token);
+      sqlkit::Exprs parts{first};
+      while (p.match_token(TT::STRING)) {
+        parts.push_back(sqlkit::Literal::string(p.arena(), p.prev_token->text));
+      }
+      if (parts.size() == 1) return first;
+      return p.build(sqlkit::exp::Concat, {{sqlkit::key::expressions, parts}});
+    });
     t.range_parsers.set(kExtensionOperator, [](sqlkit::Parser& p, Expr* left) {
       return static_cast<CustomPostgresParser&>(p).parse_extension_operator(left);
     });

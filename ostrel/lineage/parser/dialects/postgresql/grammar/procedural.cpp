@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/postgresql/body/body_tree.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/custom_parser.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/texts.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
@@ -93,10 +94,15 @@ Expr* CustomPostgresParser::parse_pg_do() {
   if (at(TT::HEREDOC_STRING) || at(TT::STRING)) {
     std::string_view body = curr_token->text;
     advance_cursor();
-    Expr* heredoc = make(exp::Heredoc, {{key::this_, body}});
+    // A body the tree road reads whole is the block's tree; any other stays text, which the
+    // style parser has read.
+    Expr* tree =
+        pgpl_body::read_on_tree_road(pgpl_body::dollar_quoted_content(body),
+                                     sqlkit::Dialect::get_or_raise("custompostgres"), arena());
+    Expr* read = tree != nullptr ? tree : make(exp::Heredoc, {{key::this_, body}});
     return build(exp::Create, {{key::this_, sqlkit::to_identifier(arena(), "__do_block__")},
                                {key::kind, "PROCEDURE"},
-                               {key::expression, heredoc}});
+                               {key::expression, read}});
   }
   return parse_command();
 }

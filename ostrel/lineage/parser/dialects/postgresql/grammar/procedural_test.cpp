@@ -69,12 +69,16 @@ TEST_F(CustomPostgresTest, OpenForExecuteReplacesWholeParameters) {
                                                      column("x") + ", " + column("y") + "])"))));
 }
 
+// A body the tree road reads whole is the block's tree; one it does not read yet (a cursor loop)
+// stays the text the style parser read.
 TEST_F(CustomPostgresTest, DoBlocks) {
-  const std::string body = "$$ BEGIN INSERT INTO t SELECT * FROM s; END $$ LANGUAGE plpgsql";
-  EXPECT_EQ(dump("DO " + body),
-            "Create(this=Identifier(this=\"__do_block__\"), kind=\"PROCEDURE\", "
-            "expression=Heredoc(this=\"" +
-                body + "\"))");
+  const std::string create = "Create(this=Identifier(this=\"__do_block__\"), kind=\"PROCEDURE\", ";
+  EXPECT_EQ(dump("DO $body$ BEGIN INSERT INTO t SELECT * FROM s; END $body$ LANGUAGE plpgsql"),
+            create + "expression=Block(expressions=[Insert(this=" + table("t") +
+                ", expression=Select(expressions=[Star()], from_=From(this=" + table("s") +
+                ")))]))");
+  const std::string loop = "$$ BEGIN FOR r IN SELECT a FROM s LOOP NULL; END LOOP; END $$";
+  EXPECT_EQ(dump("DO " + loop), create + "expression=Heredoc(this=\"" + loop + "\"))");
   EXPECT_EQ(dump("DO"), "Command(this=\"DO\")");
 }
 

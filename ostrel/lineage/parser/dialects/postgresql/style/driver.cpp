@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "ostrel/lineage/parser/dialects/postgresql/body/body_tree.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_text.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_tokens.hpp"
@@ -333,6 +335,19 @@ const std::vector<std::string>* trigger_tables_of(const TriggerTables& tables,
   return found != tables.end() ? &found->second : nullptr;
 }
 
+// Whether the grammar reads the block's body into its tree.
+bool on_tree_road(std::string_view sql, const RoutineHeader& header) {
+  if (header.dd_start < 0 || header.dd_end < header.dd_start) return false;
+  const std::string_view quoted =
+      sql.substr(static_cast<std::size_t>(header.dd_start),
+                 static_cast<std::size_t>(header.dd_end - header.dd_start + 1));
+  sqlkit::Arena scratch;
+  dialects::register_postgresql_dialect();
+  return pgpl_body::read_on_tree_road(pgpl_body::dollar_quoted_content(quoted),
+                                      sqlkit::Dialect::get_or_raise("custompostgres"),
+                                      scratch) != nullptr;
+}
+
 }  // namespace
 
 bool may_hold_routine_blocks(std::string_view sql) {
@@ -350,7 +365,7 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<protocol::PlacedFacts>* placed_facts,
                                   protocol::OwnedNodes* extra_ast_nodes,
                                   std::vector<protocol::StyleWarning>* warnings,
-                                  std::vector<RoutineYield>* yields) {
+                                  std::vector<RoutineYield>* yields, TreeRoad tree_road) {
   std::set<long> control_starts;
   const std::vector<RoutineHeader> records = merged_records(sql, control_starts);
   if (records.empty()) return std::string(sql);
@@ -379,6 +394,9 @@ std::string process_pg_procedures(std::string_view sql,
   }
   std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
+    if (tree_road.do_blocks && header.name == "__do_block__" && on_tree_road(sql, header)) {
+      continue;
+    }
     const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
                           extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
     try {

@@ -52,5 +52,18 @@ TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
   EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
 }
 
+// PostgreSQL's grammar reads a DO block the tree road reads whole: the style leaves it as written
+// and reads the others, and every block for a dialect whose grammar reads none.
+TEST(PgplParser, LeavesTheDoBlocksTheTreeRoadReads) {
+  PgplParser parser;
+  const std::string tree = "DO $$ BEGIN INSERT INTO t (a) VALUES (1); END $$;\n";
+  const std::string rows =
+      "DO $$ DECLARE r record; BEGIN FOR r IN SELECT a FROM s LOOP NULL; END LOOP; END $$;\n";
+  const std::string working = parser.parse(tree + rows, "postgres").working_sql;
+  EXPECT_NE(working.find(tree), std::string::npos) << working;
+  EXPECT_EQ(working.find("FOR r IN"), std::string::npos) << working;
+  EXPECT_EQ(parser.parse(tree, "kingbase").working_sql.find("BEGIN"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::styles

@@ -179,6 +179,12 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 // --- routine driver: the rewritten script. A routine that fails is left as written and
 // reported in `warnings` (when given) as a "PARSE_FAILED" record. The facts of the statements
 // put into the script go to `placed_facts` (when given), placed where they stand in it.
+// The routines the tree road reads instead: the grammar then reads them from the text as written.
+struct TreeRoad {
+  // DO blocks whose bodies the tree road reads whole.
+  bool do_blocks = false;
+};
+
 std::string process_pg_procedures(std::string_view sql,
                                   std::vector<protocol::PackageVariable>& pkg_vars_out,
                                   std::vector<protocol::VariableEdge>& pkg_edges_out,
@@ -187,6 +193,7 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<protocol::PlacedFacts>* placed_facts = nullptr,
                                   protocol::OwnedNodes* extra_ast_nodes = nullptr,
                                   std::vector<protocol::StyleWarning>* warnings = nullptr,
-                                  std::vector<RoutineYield>* yields = nullptr);
+                                  std::vector<RoutineYield>* yields = nullptr,
+                                  TreeRoad tree_road = {});
 
 }  // namespace ostrel::lineage::parser::styles::pgpl
