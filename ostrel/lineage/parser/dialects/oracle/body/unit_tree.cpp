@@ -1,14 +1,11 @@
 #include "ostrel/lineage/parser/dialects/oracle/body/unit_tree.hpp"
 
 #include <array>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <set>
 
 #include "ostrel/lineage/parser/blocks/block_builder.hpp"
+#include "ostrel/lineage/parser/blocks/body_tokenizer.hpp"
 #include "ostrel/util/text.hpp"
-#include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -17,20 +14,6 @@ namespace {
 
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
-
-const sqlkit::Tokenizer& body_tokenizer(const sqlkit::Dialect& dialect) {
-  static std::mutex mutex;
-  static std::map<std::uint64_t, std::unique_ptr<const sqlkit::Tokenizer>> tokenizers;
-  const std::lock_guard lock(mutex);
-  std::unique_ptr<const sqlkit::Tokenizer>& tokenizer = tokenizers[dialect.serial()];
-  if (!tokenizer) {
-    sqlkit::Tokenizer::Tables tables = dialect.tokenizer().tables();
-    tables.commands.clear();
-    tokenizer = std::make_unique<const sqlkit::Tokenizer>(
-        std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(tables)));
-  }
-  return *tokenizer;
-}
 
 std::string_view text_between(std::string_view text, const sqlkit::Token& first,
                               const sqlkit::Token& last) {
@@ -97,7 +80,7 @@ void read_cursor_attributes_as_placeholders(sqlkit::Expr& body, sqlkit::Arena& a
 }  // namespace
 
 std::vector<sqlkit::Token> body_tokens(std::string_view text, const sqlkit::Dialect& dialect) {
-  return body_tokenizer(dialect).tokenize(text);
+  return blocks::body_tokenizer(dialect).tokenize(text);
 }
 
 std::optional<sqlkit::ParseResult> unit_tree(std::string_view text,
