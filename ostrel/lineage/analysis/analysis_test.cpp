@@ -104,8 +104,8 @@ TEST(Analyse, ReadsBlocksNestedTenThousandDeep) {
   std::string text;
   analyse(sql, "tsql", {.json = into(text)});
   const Json result = Json::parse(text);
-  EXPECT_TRUE(has_edge(result, "s.a", "__insert_src__.a"));
-  EXPECT_TRUE(has_edge(result, "__insert_src__.a", "t.a"));
+  EXPECT_TRUE(has_edge(result, "dbo.s.a", "__insert_src__.a"));
+  EXPECT_TRUE(has_edge(result, "__insert_src__.a", "dbo.t.a"));
   EXPECT_TRUE(result["warnings"].empty()) << result["warnings"].dump();
 }
 

@@ -132,6 +132,20 @@ class Extraction {
         meta.columns.push_back(extract_col_def(entry));
       }
     }
+    // Hive's PARTITIONED BY (dt STRING) declares columns after the list.
+    if (const Expr* properties = create->arg(key::properties).node()) {
+      for (const Expr* property : properties->expressions()) {
+        const Expr* keys = property != nullptr && property->is(exp::PartitionedByProperty)
+                               ? property->this_()
+                               : nullptr;
+        if (keys == nullptr || !keys->is(exp::Schema)) continue;
+        for (const Expr* entry : keys->expressions()) {
+          if (entry != nullptr && entry->is(exp::ColumnDef)) {
+            meta.columns.push_back(extract_col_def(entry));
+          }
+        }
+      }
+    }
     // A table-level key marks its columns as a column-level one would.
     for (const Expr* entry : schema->expressions()) {
       if (entry == nullptr || !entry->is(exp::PrimaryKey)) continue;

@@ -138,6 +138,23 @@ class ServerProgram : public ::testing::Test {
     }
     return false;
   }
+  // With the administrator the tests log in as.
+  std::map<std::string, std::string> admin_env(int port) const {
+    auto values = env(port);
+    values["OSTREL_ADMIN_PASSWORD"] = "admin-pw-1";
+    return values;
+  }
+  // The output of a server that started, answered and stopped on SIGINT with 0; its files go
+  // to `work`.
+  std::string serve_once(const fs::path& work) const {
+    fs::create_directories(work);
+    const int port = free_port();
+    ServerProcess server(work, env(port));
+    EXPECT_TRUE(answers_health(port)) << server.output();
+    server.signal(SIGINT);
+    EXPECT_EQ(server.wait(), 0);
+    return server.output();
+  }
 
   ostrel::test_support::TempDir temp_;
 };
@@ -257,13 +274,8 @@ TEST_F(ServerProgram, ASecondServerOnOneDataDirectoryRefusesToStartAndTouchesNoR
   fs::create_directories(temp_.path() / "first");
   fs::create_directories(temp_.path() / "second");
   fs::create_directories(temp_.path() / "after");
-  auto settings = [this](int port) {
-    auto values = env(port);
-    values["OSTREL_ADMIN_PASSWORD"] = "admin-pw-1";
-    return values;
-  };
   const int first_port = free_port();
-  ServerProcess first(temp_.path() / "first", settings(first_port));
+  ServerProcess first(temp_.path() / "first", admin_env(first_port));
   ASSERT_TRUE(answers_health(first_port));
   // The first server's pipeline store is made (its start's recovery done); then a run of its own
   // is in progress.
@@ -280,7 +292,7 @@ TEST_F(ServerProgram, ASecondServerOnOneDataDirectoryRefusesToStartAndTouchesNoR
   }
 
   const int second_port = free_port();
-  ServerProcess second(temp_.path() / "second", settings(second_port));
+  ServerProcess second(temp_.path() / "second", admin_env(second_port));
   EXPECT_EQ(second.wait(), EXIT_STARTUP_FAILED);
   const std::string refusal = second.output();
   EXPECT_NE(refusal.find("in use by another server"), std::string::npos) << refusal;
@@ -297,7 +309,7 @@ TEST_F(ServerProgram, ASecondServerOnOneDataDirectoryRefusesToStartAndTouchesNoR
   first.signal(SIGKILL);
   first.wait();
   const int after_port = free_port();
-  ServerProcess after(temp_.path() / "after", settings(after_port));
+  ServerProcess after(temp_.path() / "after", admin_env(after_port));
   ASSERT_TRUE(answers_health(after_port)) << after.output();
   const Json recovered = runs_of(after_port, "p1");
   ASSERT_EQ(recovered.size(), 1u) << recovered.dump();
@@ -328,14 +340,10 @@ TEST_F(ServerProgram, TheStartTakesOutWhatAKilledRunSaved) {
     graphs.save_graph(storage::testing::chain("kept", {"s.b", "t.b"}), "ds", "ds");
     graphs.close();
   }
-  const int port = free_port();
-  ServerProcess server(temp_.path(), env(port));
-  ASSERT_TRUE(answers_health(port)) << server.output();
-  server.signal(SIGINT);
-  EXPECT_EQ(server.wait(), 0);
-  EXPECT_NE(server.output().find("Removed 2 analyses of pipeline runs that never finished"),
+  const std::string output = serve_once(temp_.path() / "next");
+  EXPECT_NE(output.find("Removed 2 analyses of pipeline runs that never finished"),
             std::string::npos)
-      << server.output();
+      << output;
 
   storage::KuzuBackend graphs((data / "ostrel_kuzu.db").string());
   EXPECT_FALSE(graphs.get_graph("left-1"));
@@ -371,16 +379,10 @@ TEST_F(ServerProgram, KilledDuringARunTheServerLeavesNothingOfItAfterTheNextStar
     }
   }
   fs::create_directories(temp_.path() / "killed");
-  fs::create_directories(temp_.path() / "next");
-  auto settings = [this](int port) {
-    auto values = env(port);
-    values["OSTREL_ADMIN_PASSWORD"] = "admin-pw-1";
-    return values;
-  };
   std::string source;
   {
     const int port = free_port();
-    ServerProcess killed(temp_.path() / "killed", settings(port));
+    ServerProcess killed(temp_.path() / "killed", admin_env(port));
     ASSERT_TRUE(answers_health(port)) << killed.output();
     source =
         admin_post(
@@ -407,16 +409,9 @@ TEST_F(ServerProgram, KilledDuringARunTheServerLeavesNothingOfItAfterTheNextStar
     killed.signal(SIGKILL);
     killed.wait();
   }
-  {
-    const int port = free_port();
-    ServerProcess next(temp_.path() / "next", settings(port));
-    ASSERT_TRUE(answers_health(port)) << next.output();
-    next.signal(SIGINT);
-    EXPECT_EQ(next.wait(), 0);
-    EXPECT_NE(next.output().find("analyses of pipeline runs that never finished"),
-              std::string::npos)
-        << next.output();
-  }
+  const std::string output = serve_once(temp_.path() / "next");
+  EXPECT_NE(output.find("analyses of pipeline runs that never finished"), std::string::npos)
+      << output;
   storage::KuzuBackend graphs((data / "ostrel_kuzu.db").string());
   EXPECT_TRUE(graphs.list_analyses(source).empty());
   graphs.close();

@@ -289,7 +289,7 @@ void StatementGate::unlock_shared() {
 }
 
 std::shared_lock<StatementGate> Connection::running() {
-  if (writing_) return {};
+  if (writing_ || reading_) return {};
   return std::shared_lock(database_->statements());
 }
 
@@ -298,12 +298,25 @@ void Connection::checkpoint() {
   query("CHECKPOINT");
 }
 
+StatementGate& WriteScope::gate_of(Connection& connection) {
+  // Its own shared hold would keep the write waiting for ever.
+  if (connection.reading_) throw KuzuError("a write cannot start inside a read scope");
+  return connection.database_->statements();
+}
+
 WriteScope::WriteScope(Connection& connection)
-    : connection_(connection), alone_(connection.database_->statements()) {
+    : connection_(connection), alone_(gate_of(connection)) {
   connection_.writing_ = true;
 }
 
 WriteScope::~WriteScope() { connection_.writing_ = false; }
+
+ReadScope::ReadScope(Connection& connection)
+    : connection_(connection), shared_(connection.database_->statements()) {
+  connection_.reading_ = true;
+}
+
+ReadScope::~ReadScope() { connection_.reading_ = false; }
 
 bool Database::checkpoint_due() const {
   std::error_code missing;

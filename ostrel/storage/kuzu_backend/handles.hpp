@@ -145,12 +145,28 @@ class Connection {
 
  private:
   friend class WriteScope;
-  // Statements of a WriteScope's connection run under its hold.
+  friend class ReadScope;
+  // Statements of a WriteScope's or ReadScope's connection run under its hold.
   std::shared_lock<StatementGate> running();
 
   std::shared_ptr<Database> database_;  // outlives the connection
   kuzu_connection conn_{};
   bool writing_ = false;
+  bool reading_ = false;
+};
+
+// A read of many statements on one connection, under one shared hold: it waits for a write
+// once, not before each of its statements, and a write that comes meanwhile waits for it.
+class ReadScope {
+ public:
+  explicit ReadScope(Connection& connection);
+  ~ReadScope();
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  Connection& connection_;
+  std::shared_lock<StatementGate> shared_;
 };
 
 // A write of the store, on one connection. Kuzu runs one write transaction at a time and fails
@@ -166,6 +182,8 @@ class WriteScope {
   WriteScope& operator=(const WriteScope&) = delete;
 
  private:
+  static StatementGate& gate_of(Connection& connection);
+
   Connection& connection_;
   std::unique_lock<StatementGate> alone_;
 };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
@@ -181,6 +184,33 @@ TEST_F(KuzuQueries, DatasourceListingsWithAndWithoutSchema) {
   const auto s1 = store_.get_edges_by_datasource("ds", "s1");
   ASSERT_EQ(s1.size(), 1u);
   EXPECT_EQ(s1[0]["target_id"], "a1::s1.t.b");
+}
+
+// A read of many statements under one scope: a save that comes meanwhile waits for the whole
+// read, and the read's later statements do not wait for that save (they would, statement by
+// statement, without the scope, and deadlock with a scope that took the hold again).
+TEST_F(KuzuQueries, AReadScopeHoldsSavesOffUntilItEnds) {
+  store_.save_graph(chain("a1", {"t.a", "t.b"}), "p");
+  KuzuBackend writer((tmp_.path() / "g.db").string());
+  std::atomic<bool> saved{false};
+  std::thread save;
+  {
+    const kuzu::ReadScope reading(store_.connection());
+    EXPECT_EQ(ids(store_.get_upstream("t.b")), (std::set<std::string>{"a1::t.a"}));
+    save = std::thread([&] {
+      writer.save_graph(chain("a2", {"t.b", "t.c"}), "p");
+      saved = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ids(store_.get_upstream("t.b")), (std::set<std::string>{"a1::t.a"}));
+    // A write of its own would wait for the scope: it is refused.
+    EXPECT_THROW(store_.create_project("q"), kuzu::KuzuError);
+  }
+  save.join();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ids(store_.get_downstream("t.b")), (std::set<std::string>{"a2::t.c"}));
+  writer.close();
 }
 
 }  // namespace

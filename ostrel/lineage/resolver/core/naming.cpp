@@ -20,35 +20,65 @@ std::string table_variable_fqn(std::string_view name, const ResolutionContext& c
   return context.table_variable_spellings.try_emplace(std::move(key), fqn += name).first->second;
 }
 
-std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
-                           NamelessSchema nameless_schema) {
-  std::string fqn;
-  bool first = true;
-  auto add_part = [&fqn, &first](std::string_view part) {
-    if (!first) fqn += '.';
-    fqn += part;
-    first = false;
-  };
-  if (const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node()) {
-    std::string_view name = catalog->name();
-    if (!name.empty()) {
-      add_part(name);
-    } else if (std::string text = catalog->sql(); !text.empty()) {
-      add_part(text);
+bool reads_letter_case(const ResolutionContext& context, bool quoted) {
+  switch (context.case_folding.value_or(CaseFolding::LOWER)) {
+    case CaseFolding::SENSITIVE:
+      return true;
+    case CaseFolding::INSENSITIVE:
+      return false;
+    case CaseFolding::LOWER:
+    case CaseFolding::UPPER:
+      return quoted;
+  }
+  return quoted;
+}
+
+std::string name_as_read(std::string_view name, bool quoted, const ResolutionContext& context) {
+  if (reads_letter_case(context, quoted) || text::is_lower_ascii(name)) return std::string(name);
+  return text::lower(name);
+}
+
+bool is_quoted_name(const sqlkit::Expr* name) {
+  if (name != nullptr && !name->is(sqlkit::exp::Identifier)) name = name->this_();
+  return name != nullptr && name->is(sqlkit::exp::Identifier) &&
+         name->arg(sqlkit::key::quoted).truthy();
+}
+
+namespace {
+
+struct NamePart {
+  std::string_view text;
+  bool quoted = false;
+};
+
+// A table variable (@t) is no schema's table.
+bool is_table_variable(const sqlkit::Expr& table_expr, std::string_view table) {
+  const sqlkit::Expr* own = table_expr.this_();
+  return table.starts_with('@') ||
+         (own != nullptr && own->is({sqlkit::exp::Parameter, sqlkit::exp::Var}));
+}
+
+// Whether the table reference names a CTE of a WITH around it: no schema's table.
+bool names_enclosing_cte(const sqlkit::Expr& table_expr, std::string_view table) {
+  for (const sqlkit::Expr* at = table_expr.parent(); at != nullptr; at = at->parent()) {
+    const sqlkit::Expr* with = at->arg(sqlkit::key::with_).node();
+    if (with == nullptr) continue;
+    for (const sqlkit::Expr* cte : with->expressions()) {
+      if (cte != nullptr && text::lower(cte->alias_or_name()) == text::lower(table)) return true;
     }
   }
-  const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
-  if (db != nullptr && !db->name().empty()) {
-    add_part(db->name());
-  } else if (db != nullptr && nameless_schema == NamelessSchema::written_text) {
-    add_part(db->sql());
-  } else if (!context.default_db.empty()) {
-    add_part(context.default_db);
-  }
+  return false;
+}
+
+}  // namespace
+
+std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
+                           NamelessSchema nameless_schema) {
   // The table's own name ends the text even when empty. A name of four parts leaves two in it
   // (srv.db.dbo.t: dbo.t), each kept.
   std::string dotted;
-  if (const sqlkit::Expr* own = table_expr.this_(); own != nullptr && own->is(sqlkit::exp::Dot)) {
+  const sqlkit::Expr* own = table_expr.this_();
+  if (own != nullptr && own->is(sqlkit::exp::Dot)) {
     for (const sqlkit::Expr* part = own; part != nullptr;) {
       const sqlkit::Expr* right = part->is(sqlkit::exp::Dot) ? part->expression() : part;
       if (right != nullptr) {
@@ -61,20 +91,60 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
   // A temporary table keeps its mark: #t is not the permanent table t. So does a T-SQL table
   // variable: @t is neither.
   const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
-  const sqlkit::Expr* own = table_expr.this_();
   if (!temporary && own != nullptr && own->is(sqlkit::exp::Parameter)) {
     return table_variable_fqn(table, context);
+  }
+  const bool in_default_schema = !context.default_schema.empty() && !table.empty() && !temporary &&
+                                 !is_table_variable(table_expr, table) &&
+                                 (table_expr.arg(sqlkit::key::db).node() != nullptr ||
+                                  !names_enclosing_cte(table_expr, table));
+
+  std::vector<NamePart> parts;
+  std::string catalog_sql;
+  std::string db_sql;
+  const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node();
+  if (catalog != nullptr && !catalog->name().empty()) {
+    parts.push_back({catalog->name(), is_quoted_name(catalog)});
+  } else if (catalog != nullptr && !(catalog_sql = catalog->sql()).empty()) {
+    parts.push_back({catalog_sql, true});
+  } else if (in_default_schema && !context.default_db.empty()) {
+    parts.push_back({context.default_db});
+  }
+  const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
+  if (db != nullptr && !db->name().empty()) {
+    parts.push_back({db->name(), is_quoted_name(db)});
+  } else if (in_default_schema) {
+    parts.push_back({context.default_schema});
+  } else if (db != nullptr && nameless_schema == NamelessSchema::written_text) {
+    db_sql = db->sql();
+    parts.push_back({db_sql, true});
+  } else if (!context.default_db.empty()) {
+    parts.push_back({context.default_db});
   }
   // A local temporary table used in a routine is that routine's, whatever database is written
   // or in use: another routine's #t is another table. A global ##t is the session's.
   if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {
-    fqn = context.routine_body;
-    first = false;
+    parts.assign(1, {context.routine_body, true});
   }
-  if (!first) fqn += '.';
-  if (temporary && !table.starts_with('#')) fqn += '#';
-  fqn += table;
-  return fqn;
+  std::string marked;
+  if (temporary && !table.starts_with('#')) {
+    marked = "#" + std::string(table);
+    table = marked;
+  }
+  parts.push_back({table, is_quoted_name(own)});
+
+  std::string fqn;
+  std::string key;
+  for (const NamePart& part : parts) {
+    if (&part != &parts.front()) {
+      fqn += '.';
+      key += '.';
+    }
+    fqn += part.text;
+    key += name_as_read(part.text, part.quoted, context);
+  }
+  // The first spelling of a name speaks for every later one that reads the same.
+  return context.table_spellings.try_emplace(std::move(key), std::move(fqn)).first->second;
 }
 
 std::string folded_table_key(std::string_view table_name, const ResolutionContext& context) {

@@ -19,8 +19,21 @@ enum class NamelessSchema {
   written_text,      // its SQL text: `"".t`
 };
 
+// Whether the run's dialect reads the letter case of a name as written: always where names are
+// case-sensitive, for a quoted name where unquoted ones fold, never where every name folds.
+bool reads_letter_case(const ResolutionContext& context, bool quoted);
+
+// A written name as the dialect reads it, the one form every writer files and every reader
+// compares: as written where its case counts, else lower-cased.
+std::string name_as_read(std::string_view name, bool quoted, const ResolutionContext& context);
+
+// Whether a name node (an identifier, or a column or table over one) is written quoted.
+bool is_quoted_name(const sqlkit::Expr* name);
+
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
-// identifier texts as written, without quotes or folding.
+// identifier texts as written, without quotes or folding. A name the run read before in another
+// spelling that reads the same gives that first spelling; in T-SQL a name without schema is in
+// the default schema, and after USE in that database.
 std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
                            NamelessSchema nameless_schema = NamelessSchema::default_database);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ostrel/lineage/models/enums.hpp"
@@ -39,6 +40,9 @@ struct ResolutionContext {
   // The routine whose body is being read now; empty at the script's own level. What a body
   // declares is that routine's.
   std::string routine_body{};
+  // Routines whose CREATE held their whole body, lower-cased: nothing after it reads their
+  // parameters.
+  std::set<std::string> closed_routines{};
   // The names of the routine whose body is being read now, as its language reads them; null at
   // the script's own level.
   RoutineScope* routine = nullptr;
@@ -78,6 +82,12 @@ struct ResolutionContext {
   // The run's case folding, set by the driver before any key is made: every key and every
   // lookup of the short-name table index folds with it; none is LOWER.
   std::optional<CaseFolding> case_folding{};
+  // ---- names
+  // The schema of a table written without one (T-SQL's "dbo"); empty where there is none.
+  std::string default_schema{};
+  // The first spelling of each table name met, by its name as the dialect reads it: a later
+  // spelling that reads the same is that table. Learnt while names are read, hence mutable.
+  mutable std::unordered_map<std::string, std::string> table_spellings{};
   // INSERTs from a query so far: the first one's intermediate columns keep their plain ids.
   unsigned long long insert_source_counter = 0;
   // Value subqueries of INSERT ... VALUES so far, each with a pseudo-table of its own.

@@ -17,8 +17,12 @@ namespace ostrel::lineage::resolver {
 namespace {
 
 const std::string kGood = "INSERT INTO good SELECT a FROM src;\n";
-const std::vector<std::string> kGoodEdges = {"src.a -> __insert_src__.a DIRECT",
-                                             "__insert_src__.a -> good.a DIRECT"};
+// The edges of kGood: T-SQL files a table written without schema in dbo.
+std::vector<std::string> good_edges(const std::string& dialect) {
+  const std::string schema = dialect == "tsql" ? "dbo." : "";
+  return {schema + "src.a -> __insert_src__.a DIRECT",
+          "__insert_src__.a -> " + schema + "good.a DIRECT"};
+}
 
 std::vector<std::string> edge_lines(const LineageGraph& graph) {
   std::vector<std::string> lines;
@@ -107,7 +111,7 @@ TEST(BadInput, AnUnreadableStatementIsOneWarningAndTheGoodOneBeforeItResolves) {
   for (const BadStatement& c : cases) {
     SCOPED_TRACE(c.dialect + ": " + c.bad.substr(0, 60));
     const LineageGraph graph = analysed(kGood + c.bad, c.dialect);
-    std::vector<std::string> expected = kGoodEdges;
+    std::vector<std::string> expected = good_edges(c.dialect);
     expected.insert(expected.end(), c.kept.begin(), c.kept.end());
     EXPECT_EQ(edge_lines(graph), expected);
     const std::vector<const ParseWarning*> warnings = parse_warnings(graph);
@@ -143,13 +147,14 @@ TEST(BadInput, MarksOutsideTheStatementsAreReadAsWhiteSpace) {
       "INSERT INTO good SELECT a FROM src;\0\n"s + other,
       "\0 INSERT INTO good SELECT a FROM src \0\0;\0"s + other + "\0\n\0"s,
   };
-  const std::vector<std::string> expected = {
-      "src.a -> __insert_src__.a DIRECT", "__insert_src__.a -> good.a DIRECT",
-      "src.b -> __insert_src__:2.b DIRECT", "__insert_src__:2.b -> other.b DIRECT"};
   for (const std::string& text : texts) {
     for (const std::string dialect : {"postgres", "mysql", "oracle", "spark", "tsql", "auto"}) {
       SCOPED_TRACE(dialect + ": " + text);
       const LineageGraph graph = analysed(text, dialect);
+      const std::string schema = dialect == "tsql" ? "dbo." : "";
+      std::vector<std::string> expected = good_edges(dialect);
+      expected.push_back(schema + "src.b -> __insert_src__:2.b DIRECT");
+      expected.push_back("__insert_src__:2.b -> " + schema + "other.b DIRECT");
       EXPECT_EQ(edge_lines(graph), expected);
       EXPECT_TRUE(parse_warnings(graph).empty());
       EXPECT_EQ(graph.sql, text);
@@ -186,8 +191,11 @@ TEST(BadInput, DeepNestingIsReadInFull) {
     const auto has_edge = [&](auto&& matches) {
       return std::any_of(graph.edges.begin(), graph.edges.end(), matches);
     };
-    EXPECT_TRUE(has_edge([](const LineageEdge& edge) { return edge.source_id == "t.a"; }));
-    EXPECT_TRUE(has_edge([](const LineageEdge& edge) { return edge.target_id == "d.a"; }));
+    const std::string schema = each.dialect == "tsql" ? "dbo." : "";
+    EXPECT_TRUE(
+        has_edge([&](const LineageEdge& edge) { return edge.source_id == schema + "t.a"; }));
+    EXPECT_TRUE(
+        has_edge([&](const LineageEdge& edge) { return edge.target_id == schema + "d.a"; }));
   }
 }
 

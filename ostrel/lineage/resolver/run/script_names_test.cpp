@@ -101,13 +101,14 @@ TEST(ScriptNames, EachStatementSeesTheDeclaredTableAsTheDdlBeforeItLeftIt) {
 }
 
 TEST(ScriptNames, DataChangingStatementsReadDerivedTablesAliasesAndTemporaryTables) {
+  // The permanent tables are dbo's, the temporary one no schema's.
   const std::vector<std::string> kThroughTemporaryTable = {
-      "src.id -> #t.id DIRECT",
-      "src.total -> #t.total DIRECT",
+      "dbo.src.id -> #t.id DIRECT",
+      "dbo.src.total -> #t.total DIRECT",
       "#t.id -> __insert_src__.id DIRECT",
       "#t.total -> __insert_src__.total DIRECT",
-      "__insert_src__.id -> tgt.id DIRECT",
-      "__insert_src__.total -> tgt.total DIRECT",
+      "__insert_src__.id -> dbo.tgt.id DIRECT",
+      "__insert_src__.total -> dbo.tgt.total DIRECT",
   };
   expect_edges({
       {"UPDATE FROM a derived table",

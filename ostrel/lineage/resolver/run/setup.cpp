@@ -23,6 +23,8 @@ void set_up_run(RunState& run, const NormalizedAST& ast,
   run.dialect = ast.dialect;
   run.case_folding = run_case_folding(user_case_folding, run.dialect);
   run.context.case_folding = run.case_folding;
+  // A T-SQL name without schema is the default schema's.
+  if (run.dialect == "tsql") run.context.default_schema = "dbo";
   run.effective_metadata = build_effective_metadata(run, ast, metadata);
   run.graph.dialect = ast.dialect;
 }

@@ -8,6 +8,7 @@
 #include "ostrel/lineage/resolver/run/password_mask.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/procedure_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -128,6 +129,17 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     // A DO block is no routine the statements after it belong to.
     if (is_do_block_statement(stmt)) return false;
     std::string kind = upper_kind(stmt);
+    // A function whose whole body the statement holds (RETURN expr, a query, a quoted body of
+    // SQL): nothing after it is its.
+    const Expr* body = stmt.expression();
+    if (kind == "FUNCTION" && body != nullptr &&
+        (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
+         declared_language(stmt) == "SQL")) {
+      const std::string name = created_name(stmt);
+      run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
+      run.context.current_subprogram.clear();
+      return true;
+    }
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
       run.context.current_subprogram = created_name(stmt);
       return true;

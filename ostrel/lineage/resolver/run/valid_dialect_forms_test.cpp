@@ -48,18 +48,34 @@ void expect_quiet(const std::string& dialect, const std::vector<std::string>& st
   }
 }
 
+// These forms are about reading, not naming: T-SQL's facts are also matched without the default
+// schema its unqualified names take.
+std::string without_default_schema(std::string fact) {
+  for (std::size_t at = fact.find("dbo."); at != std::string::npos; at = fact.find("dbo.", at)) {
+    fact.erase(at, 4);
+  }
+  return fact;
+}
+
 void expect_forms(const std::string& dialect, const std::vector<Form>& forms) {
   for (const Form& form : forms) {
     SCOPED_TRACE(dialect + ": " + form.sql);
     const LineageGraph graph =
         LineageResolver().resolve(parser::get_default_registry()->parse(form.sql, dialect));
     expect_parse_clean(graph);
-    const std::vector<std::string> found = facts(graph);
-    for (const std::string& fact : form.gives) {
-      EXPECT_NE(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+    std::vector<std::string> found = facts(graph);
+    if (dialect == "tsql") {
+      for (std::size_t i = 0, n = found.size(); i < n; ++i) {
+        found.push_back(without_default_schema(found[i]));
+      }
     }
+    auto holds = [&](const std::string& fact) {
+      return std::find(found.begin(), found.end(), fact) != found.end();
+    };
+    for (const std::string& fact : form.gives) EXPECT_TRUE(holds(fact)) << fact;
     for (const std::string& fact : form.never) {
-      EXPECT_EQ(std::find(found.begin(), found.end(), fact), found.end()) << fact;
+      EXPECT_FALSE(holds(fact) || (dialect == "tsql" && holds(without_default_schema(fact))))
+          << fact;
     }
   }
 }
@@ -876,6 +892,25 @@ TEST(ValidDialectForms, RedshiftAndHiveForms) {
                {{"INSERT INTO r SELECT a FROM t TABLESAMPLE(100M)", {"t.a -> __insert_src__.a"}},
                 {"INSERT INTO r SELECT INTERVAL '1-2' YEAR TO MONTH AS i, a FROM t",
                  {"t.a -> __insert_src__.a"}}});
+}
+
+TEST(ValidDialectForms, DerivedTablesOfTableCopiesAndOutputRows) {
+  expect_forms("clickhouse",
+               {{"CREATE TABLE t ON CLUSTER c AS remote('h', db, s) ENGINE = Distributed(c, db, s)",
+                 {"db.s.*", "t.*"}},
+                {"CREATE TABLE t AS remote('h', 'db.s')", {"db.s.*", "t.*"}},
+                {"CREATE TABLE t CLONE AS s", {"s.* -> __t_src__.*", "__t_src__.* -> t.*"}}});
+  expect_quiet("clickhouse", {"CREATE TABLE t AS s3('https://x/y.csv', 'CSV')"});
+  // The derived table's columns are the OUTPUT list's, read from the statement's target.
+  expect_forms(
+      "tsql",
+      {{"SELECT x.a FROM (DELETE t OUTPUT deleted.a) AS x", {"t.a -> x.a", "x.a -> __result__.a"}},
+       {"INSERT INTO u SELECT x.a FROM (DELETE FROM t OUTPUT deleted.a WHERE b = 1) "
+        "AS x",
+        {"t.a -> x.a", "t.b -> x.*", "__insert_src__.a -> u.a"}},
+       {"INSERT INTO u SELECT x.a, x.b FROM (UPDATE t SET a = c OUTPUT inserted.a, "
+        "deleted.a AS b) x",
+        {"t.a -> x.a", "t.a -> x.b"}}});
 }
 
 }  // namespace

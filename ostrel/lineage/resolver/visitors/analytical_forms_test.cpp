@@ -58,8 +58,8 @@ TEST(AnalyticalForms, GeneratedStepsBelongToTheirStatement) {
        "INSERT INTO a (x) OUTPUT inserted.x INTO log1 (x) SELECT x FROM s1; "
        "INSERT INTO b (x) OUTPUT inserted.x INTO log2 (x) SELECT x FROM s2; "
        "UPDATE c SET x = s3.x OUTPUT inserted.x INTO log3 (x) FROM s3",
-       {"s1.x -> log1.x", "s2.x -> log2.x", "s3.x -> log3.x"},
-       {"s1.x -> log2.x", "s2.x -> log1.x", "s2.x -> log3.x"},
+       {"dbo.s1.x -> dbo.log1.x", "dbo.s2.x -> dbo.log2.x", "dbo.s3.x -> dbo.log3.x"},
+       {"dbo.s1.x -> dbo.log2.x", "dbo.s2.x -> dbo.log1.x", "dbo.s2.x -> dbo.log3.x"},
        {}},
   });
 }
@@ -82,7 +82,8 @@ TEST(AnalyticalForms, SourcesInsideParenthesesOrCallsFlow) {
        "INSERT INTO r (amt, doc, n) SELECT d.payload.value('(/a)[1]', 'money'), "
        "payload.query('/b'), n.c.value('.', 'int') FROM docs d "
        "CROSS APPLY d.payload.nodes('/a/b') AS n(c)",
-       {"docs.payload -> r.amt", "docs.payload -> r.doc", "docs.payload -> r.n"},
+       {"dbo.docs.payload -> dbo.r.amt", "dbo.docs.payload -> dbo.r.doc",
+        "dbo.docs.payload -> dbo.r.n"},
        {},
        {}},
       {"databricks",
@@ -120,7 +121,7 @@ TEST(AnalyticalForms, JoinNestsAreTheClausesOwnSources) {
       {"tsql",
        "INSERT INTO r (a, c) SELECT x.a, z.c FROM ta x JOIN tb y JOIN tc z ON z.k = y.k "
        "ON y.k = x.k",
-       {"ta.a -> r.a", "tc.c -> r.c", "tc.k -> tb.k"},
+       {"dbo.ta.a -> dbo.r.a", "dbo.tc.c -> dbo.r.c", "dbo.tc.k -> dbo.tb.k"},
        {},
        {"z.c", "z.k"}},
   });
@@ -254,12 +255,14 @@ TEST(AnalyticalForms, NamesAreReadInTheirScope) {
   };
   // A view's column read back qualified in another spelling is the same column.
   for (const char* dialect : {"postgres", "tsql"}) {
+    const std::string v1 = testing::table_id(dialect, "v1");
     cases.push_back({dialect,
                      "CREATE VIEW v1 AS SELECT t.ProjectId FROM t; "
                      "INSERT INTO r (p) SELECT x.ProjectId FROM v1 x",
-                     {"t.ProjectId -> r.p"},
+                     {testing::table_id(dialect, "t") + ".ProjectId -> " +
+                      testing::table_id(dialect, "r") + ".p"},
                      {},
-                     {"v1.ProjectId"}});
+                     {v1 + ".ProjectId"}});
   }
   // A derived table over a star passes each column of the table through.
   cases.push_back({"postgres",
@@ -288,14 +291,22 @@ TEST(AnalyticalForms, NamesAreReadInTheirScope) {
 TEST(AnalyticalForms, PivotColumnsTakeTheirOwnAggregate) {
   std::vector<FormCase> cases;
   for (const char* dialect : {"duckdb", "spark", "tsql", "oracle"}) {
+    const std::string t = testing::table_id(dialect, "t");
     cases.push_back({dialect,
                      "SELECT * FROM t PIVOT (max(a) AS a, max(b) AS b FOR p IN ('x', 'y')) pv",
-                     {"t.a -> __result__.x_a", "t.b -> __result__.x_b", "t.a -> __result__.y_a",
-                      "t.b -> __result__.y_b"},
-                     {"t.b -> __result__.x_a", "t.a -> __result__.x_b", "t.b -> __result__.y_a",
-                      "t.p -> __result__.x_a"},
+                     {t + ".a -> __result__.x_a", t + ".b -> __result__.x_b",
+                      t + ".a -> __result__.y_a", t + ".b -> __result__.y_b"},
+                     {t + ".b -> __result__.x_a", t + ".a -> __result__.x_b",
+                      t + ".b -> __result__.y_a", t + ".p -> __result__.x_a"},
                      {}});
   }
+  // An unaliased aggregate's columns are named by the IN value alone.
+  cases.push_back({"oracle",
+                   "SELECT * FROM t PIVOT (max(n) AS p, max(q) FOR y IN (1, 2))",
+                   {"t.n -> __result__.1_p", "t.q -> __result__.1", "t.n -> __result__.2_p",
+                    "t.q -> __result__.2"},
+                   {"t.q -> __result__.1_p", "t.n -> __result__.1", "t.n -> __result__.2"},
+                   {}});
   expect_forms(cases);
 }
 
@@ -356,6 +367,169 @@ TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
   expect_forms(cases);
 }
 
+// Each select item of a view or CTAS is a column of its own: an unaliased expression too.
+TEST(AnalyticalForms, UnaliasedItemsAreColumnsOfTheirOwn) {
+  std::vector<FormCase> cases;
+  for (const char* dialect : {"postgres", "mysql", "spark"}) {
+    for (const char* head : {"CREATE VIEW v AS", "CREATE TABLE v AS"}) {
+      cases.push_back({dialect,
+                       std::string(head) + " SELECT a + 1, b FROM src",
+                       {"src.a -> v._col1", "src.b -> v.b"},
+                       {"src.a -> v.b", "src.b -> v._col1"},
+                       {}});
+    }
+  }
+  cases.push_back({"tsql",
+                   "CREATE VIEW v AS SELECT upper(a) AS u, a + 1, b FROM src",
+                   {"dbo.src.a -> dbo.v._col2", "dbo.src.b -> dbo.v.b"},
+                   {"dbo.src.a -> dbo.v.b"},
+                   {}});
+  expect_forms(cases);
+}
+
+// A SQL function's parameters are its own: a later statement's column of the name is a column.
+TEST(AnalyticalForms, FunctionParametersStayInTheirFunction) {
+  std::vector<FormCase> cases;
+  for (const char* dialect : {"spark", "databricks"}) {
+    cases.push_back({dialect,
+                     "CREATE FUNCTION f(a STRING) RETURNS STRING RETURN upper(a); "
+                     "CREATE VIEW v AS SELECT a FROM src",
+                     {"src.a -> v.a"},
+                     {"f.a -> v.a"},
+                     {}});
+  }
+  cases.push_back({"trino",
+                   "CREATE FUNCTION f(a varchar) RETURNS varchar RETURN upper(a); "
+                   "CREATE VIEW v AS SELECT a FROM src",
+                   {"src.a -> v.a"},
+                   {"f.a -> v.a"},
+                   {}});
+  cases.push_back({"postgres",
+                   "CREATE FUNCTION f(a text) RETURNS text LANGUAGE sql AS $$ SELECT upper(a) $$; "
+                   "CREATE VIEW v AS SELECT a FROM src",
+                   {"src.a -> v.a"},
+                   {"f.a -> v.a"},
+                   {}});
+  cases.push_back({"duckdb",
+                   "CREATE MACRO f(a) AS upper(a); CREATE VIEW v AS SELECT a FROM src",
+                   {"src.a -> v.a"},
+                   {"f.a -> v.a"},
+                   {}});
+  expect_forms(cases);
+}
+
+// A routine's replayed nodes are found by their names like any other: the join column of an
+// earlier lateral query still filters it.
+TEST(AnalyticalForms, ReplayedRoutineNodesAreFoundByName) {
+  expect_forms({
+      {"postgres",
+       "INSERT INTO t_lat (id, last_amount) SELECT c.id, l.amount FROM customers c CROSS JOIN "
+       "LATERAL (SELECT amount FROM orders o WHERE o.customer_id = c.id LIMIT 1) l; "
+       "CREATE FUNCTION f(p_id int) RETURNS void AS $fn$ DECLARE v numeric; BEGIN "
+       "SELECT sum(amount) INTO v FROM orders WHERE customer_id = p_id; END; "
+       "$fn$ LANGUAGE plpgsql;",
+       {"orders.customer_id -> __lateral__.l.*", "customers.id -> __lateral__.l.*",
+        "orders.amount -> t_lat.last_amount"},
+       {},
+       {}},
+  });
+}
+
+// Forms the parsers used to refuse or misread: each parses cleanly and gives its lineage.
+TEST(AnalyticalForms, ParsedFormsGiveTheirLineage) {
+  std::vector<FormCase> cases = {
+      {"spark",
+       "CREATE TABLE r AS SELECT size(values) AS n, values FROM t",
+       {"t.values -> r.n", "t.values -> r.values"},
+       {},
+       {}},
+      {"databricks",
+       "CREATE OR REFRESH STREAMING TABLE s (CONSTRAINT c EXPECT (id IS NOT NULL) ON VIOLATION "
+       "DROP ROW) AS SELECT id FROM STREAM(raw)",
+       {"raw.id -> s.id"},
+       {},
+       {"s.c"}},
+      {"databricks",
+       "CREATE OR REFRESH LIVE TABLE t AS SELECT id FROM raw; "
+       "CREATE LIVE TABLE g AS SELECT id FROM LIVE.t",
+       {"raw.id -> live.g.id"},
+       {},
+       {"LIVE.t", "LIVE.t.id"}},
+      {"mysql",
+       "CREATE TABLE r AS SELECT YEAR(d) 'y', YEAR(2020) 'c' FROM t",
+       {"t.d -> r.y"},
+       {},
+       {"t.A", "t.a"}},
+      {"redshift",
+       "CREATE TABLE t (a INT ENCODE az64 SORTKEY DISTKEY, b VARCHAR(10) ENCODE lzo); "
+       "INSERT INTO r SELECT a, b FROM t",
+       {"t.a -> r.a", "t.b -> r.b"},
+       {},
+       {}},
+      {"oracle",
+       "CREATE TABLE r AS SELECT TRANSLATE(x USING NCHAR_CS) AS n, TRANSLATE(y, 'a', 'b') AS m "
+       "FROM t",
+       {"t.x -> r.n", "t.y -> r.m"},
+       {},
+       {"t.NCHAR_CS", "t.nchar_cs"}},
+  };
+  for (const char* dialect : {"hive", "spark"}) {
+    cases.push_back({dialect,
+                     "CREATE TABLE t (a INT) PARTITIONED BY (dt STRING); "
+                     "INSERT INTO r SELECT a, dt FROM t",
+                     {"t.dt -> r.dt", "t.a -> r.a"},
+                     {},
+                     {}});
+  }
+  expect_forms(cases);
+  for (const FormCase& row : cases) {
+    SCOPED_TRACE(row.dialect + ": " + row.sql);
+    for (const ParseWarning& warning : testing::resolve_script(row.dialect, row.sql).warnings) {
+      EXPECT_THAT(warning.code,
+                  ::testing::Not(::testing::AnyOf("PARSE_ERROR", "PARSE_FAILED", "UNKNOWN_COLUMN")))
+          << warning.message;
+    }
+  }
+}
+
+// Forms that map many columns at once map each by its name.
+TEST(AnalyticalForms, ColumnsMappedAtOnceGoByName) {
+  const std::string tables =
+      "CREATE TABLE src (id INT, a INT, b INT); CREATE TABLE dst (id INT, a INT, b INT); ";
+  std::vector<FormCase> cases = {
+      {"spark",
+       tables + "INSERT INTO dst BY NAME SELECT b, a FROM src",
+       {"src.a -> dst.a", "src.b -> dst.b"},
+       {"src.b -> dst.a", "src.a -> dst.b"},
+       {}},
+  };
+  for (const char* dialect : {"spark", "databricks"}) {
+    cases.push_back({dialect,
+                     tables + "MERGE INTO dst t USING src s ON t.id = s.id "
+                              "WHEN MATCHED THEN UPDATE SET * WHEN NOT MATCHED THEN INSERT *",
+                     {"src.a -> dst.a", "src.b -> dst.b", "src.id -> dst.id"},
+                     {"src.a -> dst.b"},
+                     {}});
+    // Only the columns both sides have.
+    cases.push_back(
+        {dialect,
+         "CREATE TABLE src (id INT, a INT, extra INT); CREATE TABLE dst (id INT, a INT); "
+         "MERGE INTO dst USING src ON dst.id = src.id WHEN NOT MATCHED THEN INSERT *",
+         {"src.a -> dst.a"},
+         {},
+         {"dst.extra"}});
+  }
+  for (const char* dialect : {"hive", "spark"}) {
+    cases.push_back({dialect,
+                     "CREATE TABLE r AS SELECT x, y FROM t LATERAL VIEW stack(2, a1, b1, a2, b2) s "
+                     "AS x, y",
+                     {"t.a1 -> r.x", "t.a2 -> r.x", "t.b1 -> r.y", "t.b2 -> r.y"},
+                     {"t.a1 -> r.y", "t.b1 -> r.x", "t.a2 -> r.y"},
+                     {}});
+  }
+  expect_forms(cases);
+}
+
 TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
   std::vector<FormCase> cases;
   for (const char* dialect : {"postgres", "sqlite", "duckdb"}) {
@@ -383,29 +557,36 @@ TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
                    {},
                    {"i", "i.q"}});
   for (const char* dialect : {"postgres", "tsql", "spark"}) {
-    cases.push_back({dialect,
-                     "MERGE INTO tgt t USING src s ON t.id = s.id "
-                     "WHEN MATCHED AND s.del = 1 THEN DELETE "
-                     "WHEN MATCHED AND s.x > 0 THEN UPDATE SET x = s.x "
-                     "WHEN MATCHED THEN UPDATE SET y = s.y "
-                     "WHEN NOT MATCHED THEN INSERT (id, x) VALUES (s.id, s.x)",
-                     {"src.x -> tgt.x", "src.y -> tgt.y", "src.id -> tgt.id"},
-                     {"src.y -> tgt.x"},
-                     {}});
+    const std::string src = testing::table_id(dialect, "src");
+    const std::string tgt = testing::table_id(dialect, "tgt");
+    cases.push_back(
+        {dialect,
+         "MERGE INTO tgt t USING src s ON t.id = s.id "
+         "WHEN MATCHED AND s.del = 1 THEN DELETE "
+         "WHEN MATCHED AND s.x > 0 THEN UPDATE SET x = s.x "
+         "WHEN MATCHED THEN UPDATE SET y = s.y "
+         "WHEN NOT MATCHED THEN INSERT (id, x) VALUES (s.id, s.x)",
+         {src + ".x -> " + tgt + ".x", src + ".y -> " + tgt + ".y", src + ".id -> " + tgt + ".id"},
+         {src + ".y -> " + tgt + ".x"},
+         {}});
   }
   // A star of a derived source reaches the table beneath it.
   for (const char* dialect : {"postgres", "tsql"}) {
+    const std::string t = testing::table_id(dialect, "t");
+    const std::string d = testing::table_id(dialect, "d");
     cases.push_back({dialect,
                      "UPDATE d SET a = t.a FROM (SELECT * FROM t) t WHERE d.id = t.id",
-                     {"t.a -> d.a"},
-                     {"t.id -> d.a"},
+                     {t + ".a -> " + d + ".a"},
+                     {t + ".id -> " + d + ".a"},
                      {}});
   }
   for (const char* dialect : {"postgres", "tsql", "duckdb"}) {
+    const std::string s = testing::table_id(dialect, "s");
+    const std::string counts = testing::table_id(dialect, "counts");
     cases.push_back({dialect,
                      "UPDATE counts SET hits = hits + s.n FROM s WHERE counts.id = s.id",
-                     {"s.n -> counts.hits", "counts.hits -> counts.hits"},
-                     {"s.id -> counts.hits"},
+                     {s + ".n -> " + counts + ".hits", counts + ".hits -> " + counts + ".hits"},
+                     {s + ".id -> " + counts + ".hits"},
                      {}});
   }
   expect_forms(cases);

@@ -46,6 +46,11 @@ inline std::set<std::string> flow_pairs(const LineageGraph& graph) {
   return pairs;
 }
 
+// The id of a table written without schema: T-SQL files it in dbo.
+inline std::string table_id(const std::string& dialect, const std::string& table) {
+  return dialect == "tsql" ? "dbo." + table : table;
+}
+
 inline LineageGraph resolve_script(const std::string& dialect, const std::string& sql) {
   return LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
 }

@@ -28,6 +28,8 @@ auto with_store(const std::string& db_path, Work work)
     KuzuBackend& store;
     ~Closer() { store.close(); }
   } closer{*backend};
+  // Its statements wait for a run's save once, not each.
+  const storage::kuzu::ReadScope reading(backend->connection());
   return work(*backend);
 }
 

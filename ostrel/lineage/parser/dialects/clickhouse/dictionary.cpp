@@ -39,6 +39,7 @@ const Expr* source_query_text(const Expr& create) {
 }  // namespace
 
 Expr* CustomClickHouseParser::parse_create() {
+  if (Expr* copy = parse_table_copy()) return copy;
   skip_view_kind();
   Expr* create = ClickHouseParser::parse_create();
   if (create == nullptr || !create->is(exp::Create) ||

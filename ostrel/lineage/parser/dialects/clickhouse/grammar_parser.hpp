@@ -44,6 +44,9 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
 
   // CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY 'q')) holds q, parsed, as its query.
   sqlkit::Expr* parse_create() override;
+  // table_copies.cpp: CREATE TABLE t AS function(...) and CREATE TABLE t CLONE AS s; null with
+  // nothing consumed for any other CREATE.
+  sqlkit::Expr* parse_table_copy();
   // Entered after EXPRESSION, HIERARCHICAL, INJECTIVE or IS_OBJECT_ID of a dictionary attribute.
   sqlkit::Expr* parse_dictionary_attribute_option();
   // views.cpp: LIVE or WINDOW before VIEW, passed over; REFRESH ... of a materialized view.

@@ -26,6 +26,13 @@ class CustomRedshiftParser : public sqlkit::RedshiftParser {
         if (!p.match_text_seq("SORTKEY")) return {};
         return p.parse_sortkey(false);
       };
+      // A column's SORTKEY and DISTKEY place its table's rows; they hold no value of their own.
+      t.constraint_parsers["SORTKEY"] = [](sqlkit::Parser& p) {
+        return p.make(exp::ColumnConstraint, {{key::kind, "SORTKEY"}});
+      };
+      t.constraint_parsers["DISTKEY"] = [](sqlkit::Parser& p) {
+        return p.make(exp::ColumnConstraint, {{key::kind, "DISTKEY"}});
+      };
       return t;
     }();
     return tables;

@@ -27,6 +27,18 @@ class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   Expr* parse_create() override;
+  // A column may be named `values` (f(values), values + 1) wherever no row list follows it.
+  Expr* parse_column_reference() override {
+    if (!values_names_a_column()) return Spark2Parser::parse_column_reference();
+    return build(exp::Column, {{key::this_, parse_id_var()}});
+  }
+  Expr* parse_derived_table_values() override {
+    if (values_names_a_column() && (!present(next_token) || next_token->token_type == TT::R_PAREN ||
+                                    next_token->token_type == TT::COMMA)) {
+      return nullptr;
+    }
+    return Spark2Parser::parse_derived_table_values();
+  }
   Expr* parse_table(bool schema, bool joins, const sqlkit::TokenSet* alias_tokens,
                     bool parse_bracket, bool is_db_reference, bool parse_partition,
                     bool consume_pipe) override;
@@ -53,8 +65,13 @@ class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
   }
 
  private:
-  // Entered after LIVE TABLE (or VIEW).
-  Expr* parse_live_table();
+  bool values_names_a_column() const {
+    return present(curr_token) && curr_token->token_type == TT::VALUES &&
+           (!present(next_token) || next_token->token_type != TT::L_PAREN);
+  }
+  // Entered after LIVE TABLE (or VIEW), or STREAMING TABLE: a pipeline table, in the pipeline's
+  // schema when written LIVE.
+  Expr* parse_live_table(bool in_pipeline_schema);
   // A column definition of a pipeline table, or nullptr for an expectation, which holds no
   // column.
   Expr* parse_live_table_item();
@@ -81,18 +98,21 @@ const sqlkit::ParserTables& SparkParser::class_tables() {
 Expr* SparkParser::parse_create() {
   const int64_t start = token_index;
   match_text_seq({"OR", "REFRESH"});
-  match_texts({"STREAMING", "INCREMENTAL"});
+  const bool streaming = match_texts({"STREAMING", "INCREMENTAL"});
   if (match_text_seq({"LIVE"}) && match_set(sqlkit::TokenSet{TT::TABLE, TT::VIEW})) {
-    return parse_live_table();
+    return parse_live_table(true);
   }
+  if (streaming && match_token(TT::TABLE)) return parse_live_table(false);
   retreat_to(start);
   return Spark2Parser::parse_create();
 }
 
-Expr* SparkParser::parse_live_table() {
+Expr* SparkParser::parse_live_table(bool in_pipeline_schema) {
   Expr* table = parse_table_parts(true);
   if (table == nullptr) return nullptr;
-  if (table->text(key::db).empty()) table->set(key::db, identifier(kPipelineSchema));
+  if (in_pipeline_schema && table->text(key::db).empty()) {
+    table->set(key::db, identifier(kPipelineSchema));
+  }
   Expr* target = table;
   if (match_token(TT::L_PAREN, false)) {
     Exprs columns;

@@ -49,10 +49,7 @@ std::set<std::string> parents_of(const LineageNode& table) {
 }  // namespace
 
 bool ExpressionResolver::names_columns_without_case(const ColumnRef& ref) const {
-  // ClickHouse tells col1 from COL1; elsewhere an unquoted name is the column in any case.
-  if (strategy_.grammar() == "clickhouse") return false;
-  const sqlkit::Expr* identifier = ref.col.this_();
-  return identifier == nullptr || !identifier->arg(sqlkit::key::quoted).truthy();
+  return !reads_letter_case(context_, is_quoted_name(ref.col.this_()));
 }
 
 LineageNode* ExpressionResolver::column_in_other_case(const std::string& table,
@@ -194,7 +191,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   if (ref.qualified_by_source) return std::nullopt;
   const std::string& routine = context_.current_subprogram;
   auto hidden = [&](const LineageNode& variable) {
-    return detail::parameter_of_another_routine(variable, routine, strategy_.routine_language()) ||
+    return detail::parameter_of_another_routine(variable, routine, strategy_.routine_language(),
+                                                context_.closed_routines) ||
            (ref.table_name.empty() &&
             detail::column_hides_variable(strategy_.routine_language(),
                                           detail::in_plpgsql_body(context_), col_name, scope,

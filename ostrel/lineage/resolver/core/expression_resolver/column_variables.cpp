@@ -47,8 +47,16 @@ bool is_plain_variable(const LineageNode& node) {
 }  // namespace
 
 bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                          RoutineLanguage language) {
-  if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
+                                          RoutineLanguage language,
+                                          const std::set<std::string>& closed_routines) {
+  if (!is_plain_variable(node) || !node.parent_id) return false;
+  // A routine read whole keeps its parameters to itself.
+  if (!closed_routines.empty() && node.direction &&
+      closed_routines.contains(text::lower(*node.parent_id)) &&
+      (routine.empty() || !same_routine(*node.parent_id, routine))) {
+    return true;
+  }
+  if (routine.empty() || node.type != NodeType::PARAMETER) return false;
   if (language != RoutineLanguage::PLSQL && language != RoutineLanguage::PLPGSQL) return false;
   const std::string& owner = *node.parent_id;
   return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
@@ -98,7 +106,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   const bool prefix_missing = !prefix.empty() && !col_name.starts_with(prefix);
   auto in_sight = [&](const LineageNode* node, bool prefixed = false) {
     if (node == nullptr || detail::parameter_of_another_routine(*node, context_.current_subprogram,
-                                                                strategy_.routine_language())) {
+                                                                strategy_.routine_language(),
+                                                                context_.closed_routines)) {
       return false;
     }
     if (prefix_missing && !prefixed && is_plain_variable(*node)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the handler files of the expression resolver.
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,9 +76,11 @@ std::string name_or_text(const sqlkit::Arg& arg);
 std::string sorted_name_list(const std::vector<std::string>& names);
 
 // In PL/SQL and PL/pgSQL, where a routine's statements follow its header, a parameter of a
-// routine other than `routine`, whose statements are read: out of sight there.
+// routine other than `routine`, whose statements are read: out of sight there. In every dialect
+// a parameter of a routine whose CREATE held its whole body is out of sight outside that routine.
 bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
-                                  RoutineLanguage language);
+                                  RoutineLanguage language,
+                                  const std::set<std::string>& closed_routines);
 
 // Whether the statement is one of a PL/pgSQL body, which reads a bare name as its variable
 // before any column: not a script's statement, nor one of a LANGUAGE sql body.

@@ -1,10 +1,11 @@
 // CREATE ... AS query: the query is resolved into an intermediate "__<fqn>_src__", and each of
-// its output columns feeds the created object's column of the same lower-cased name. A star
-// reaches the object only while some FROM table behind it is unknown.
+// its output columns feeds the created object's column of its name as the dialect reads it. A
+// star reaches the object only while some FROM table behind it is unknown.
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,25 @@ bool meta_truthy(const Json& metadata, const char* name) {
   if (found->is_string()) return !found->get_ref<const std::string&>().empty();
   if (found->is_number()) return found->get<double>() != 0;
   return !found->empty();
+}
+
+// The output names the query writes quoted: its select items' quoted aliases and quoted column
+// names (a set operation's names are its first query's).
+std::set<std::string_view> quoted_output_names(const sqlkit::Expr* query) {
+  while (query != nullptr && query->is({exp::Union, exp::Except, exp::Intersect})) {
+    query = query->this_();
+  }
+  std::set<std::string_view> names;
+  if (query == nullptr || !query->is(exp::Select)) return names;
+  for (const sqlkit::Expr* item : query->expressions()) {
+    if (item == nullptr) continue;
+    if (item->is(exp::Alias)) {
+      if (is_quoted_name(item->arg(key::alias).node())) names.insert(item->alias());
+    } else if (item->is(exp::Column) && is_quoted_name(item->this_())) {
+      names.insert(item->name());
+    }
+  }
+  return names;
 }
 
 }  // namespace
@@ -125,36 +145,41 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     }
   }
 
+  // Each output column is named as the dialect reads its name, the form its readers compare.
+  const std::set<std::string_view> quoted = quoted_output_names(select_expr);
   OrderedMap<LineageNode*> sources;
   for (LineageNode* node : table_column_nodes(intermediate)) {
     bool star = node->name == "*";
     if (star && !has_star) continue;
     if ((star || text::ends_with(node->name, ".*")) && all_from_known) continue;
-    sources.insert_or_assign(text::lower(node->name), node);
+    sources.insert_or_assign(name_as_read(node->name, quoted.contains(node->name), context()),
+                             node);
   }
   std::map<const LineageNode*, std::size_t> output_position;
   for (std::size_t i = 0; i < query_outputs.size(); ++i)
     output_position.emplace(query_outputs[i], i);
   std::vector<LineageNode*> targets;
   std::vector<LineageNode*> outputs(query_outputs.size(), nullptr);
-  for (const auto& [lowered, source] : sources) {
+  for (const auto& [read_name, source] : sources) {
     auto at = output_position.find(source);
     bool listed = at != output_position.end() && at->second < position_names.size();
     // The star of one joined table ("a.*") is part of the new table's whole row.
-    const std::string name = listed                  ? position_names[at->second]
-                             : is_star_name(lowered) ? std::string("*")
-                                                     : lowered;
+    const std::string name = listed                    ? position_names[at->second]
+                             : is_star_name(read_name) ? std::string("*")
+                                                       : read_name;
+    // An unaliased expression names a column of its own, no stand-in for a column by place.
+    const bool named_by_place = source->confidence == 0.0 && read_name.starts_with("_col");
     LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,
                                             .fqn = tbl_fqn + "." + name,
                                             .table = tbl_fqn,
-                                            .confidence = source->confidence,
+                                            .confidence = named_by_place ? 1.0 : source->confidence,
                                             .parent_id = tbl_fqn});
     targets.push_back(&target);
     if (at != output_position.end()) outputs[at->second] = &target;
   }
   std::size_t index = 0;
-  for (const auto& [lowered, source] : sources) {
+  for (const auto& [read_name, source] : sources) {
     const LineageEdge* positioned = graph().first_positioned_edge_into(source->id);
     bridge().add_edge({.source_id = source->id,
                        .target_id = targets[index++]->id,

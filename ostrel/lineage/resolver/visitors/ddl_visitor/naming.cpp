@@ -41,7 +41,16 @@ TableParts DdlVisitor::extract_table_parts(const sqlkit::Expr& tbl) const {
   if (const sqlkit::Expr* catalog = tbl.find_arg(key::catalog).node()) {
     parts.database = name_or_sql(*catalog);
   }
-  if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
+  const sqlkit::Expr* db = tbl.find_arg(key::db).node();
+  if (db != nullptr && !db->name().empty()) {
+    parts.schema_name = name_or_sql(*db);
+  } else if (!context().default_schema.empty() && !is_temp_identifier(&tbl) &&
+             !parts.table_name.starts_with('#')) {
+    // The parts of the fqn the table is filed under.
+    auto [database, schema, name] = parse_fqn_parts(table_node_fqn(tbl));
+    parts.database = std::move(database);
+    parts.schema_name = std::move(schema);
+  } else if (db != nullptr) {
     parts.schema_name = name_or_sql(*db);
   } else if (!context().default_db.empty()) {
     // A USE of two parts gives both the database and the schema.

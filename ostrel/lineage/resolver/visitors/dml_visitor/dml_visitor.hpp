@@ -21,6 +21,8 @@ struct InsertTarget {
   bool is_temporary = false;
   std::set<std::string> partition_keys{};
   std::optional<std::string> alias{};
+  // INSERT ... BY NAME: each output goes to the column of its name, whatever its place.
+  bool by_name = false;
 };
 
 // The rows an upsert clause reads on the query path: the intermediate table and the entries

@@ -209,8 +209,11 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
     return target_columns;
   }
 
-  const std::vector<std::string> hints = column_hints_for(target.table_fqn);
-  const std::vector<std::string> metadata = metadata_column_names(scope, target.table_fqn);
+  // BY NAME takes no column by place.
+  const std::vector<std::string> hints =
+      target.by_name ? std::vector<std::string>{} : column_hints_for(target.table_fqn);
+  const std::vector<std::string> metadata =
+      target.by_name ? std::vector<std::string>{} : metadata_column_names(scope, target.table_fqn);
   // What queries read of the table names no position; an output without a name of its own takes
   // it as a VALUES row does, for want of better.
   const std::vector<std::string> guesses = hinted_column_names(target.table_fqn);
@@ -313,11 +316,11 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
     return star_columns;
   }
 
+  const bool by_place = explicit_names.empty() && !target.by_name;
   const std::vector<std::string> hints =
-      explicit_names.empty() ? column_hints_for(target.table_fqn) : std::vector<std::string>{};
-  const std::vector<std::string> metadata = explicit_names.empty()
-                                                ? metadata_column_names(scope, target.table_fqn)
-                                                : std::vector<std::string>{};
+      by_place ? column_hints_for(target.table_fqn) : std::vector<std::string>{};
+  const std::vector<std::string> metadata =
+      by_place ? metadata_column_names(scope, target.table_fqn) : std::vector<std::string>{};
   std::size_t i = 0;
   for (const auto& [source_key, source] : source_columns) {
     std::string name;

@@ -73,7 +73,9 @@ std::vector<std::string> DmlVisitor::ddl_columns_of(const std::string& table_fqn
 }
 
 InsertTarget DmlVisitor::unwrap_insert_target(const sqlkit::Expr& stmt) const {
-  return insert_target(stmt.this_(), node_list(stmt.find_arg(key::columns).list()));
+  InsertTarget target = insert_target(stmt.this_(), node_list(stmt.find_arg(key::columns).list()));
+  target.by_name = stmt.find_arg(key::by_name).truthy();
+  return target;
 }
 
 InsertTarget DmlVisitor::insert_target(const sqlkit::Expr* written,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,14 @@ bool inserts_without_columns(const sqlkit::Expr* when) {
          (then->this_() == nullptr || !then->this_()->is(exp::Tuple));
 }
 
+// Delta's INSERT * and UPDATE SET *: every column of the source to the target's of its name.
+bool writes_every_column(const sqlkit::Expr& then) {
+  if (then.is(exp::Insert)) return then.this_() != nullptr && then.this_()->is(exp::Star);
+  std::span<sqlkit::Expr* const> assignments = then.expressions();
+  return then.is(exp::Update) && assignments.size() == 1 && assignments[0] != nullptr &&
+         assignments[0]->is(exp::Star);
+}
+
 std::string merge_action(const sqlkit::Expr& when) {
   if (when.find_arg(key::matched).boolean()) return "MATCHED";
   if (when.find_arg(key::source).boolean()) return "NOT_MATCHED_BY_SOURCE";
@@ -82,6 +91,7 @@ struct DmlVisitor::MergeBranchContext {
   std::vector<std::string> known_names{};
   std::unordered_map<std::string, LineageNode*> known_nodes{};
   std::vector<LineageEdge*> branch_edges{};
+  std::string source_name{};  // the name the USING source is read by
 
   void read_known_columns(const GraphBuilder& graph) {
     for (LineageNode* node : graph.nodes_of_table(target_fqn)) {
@@ -110,7 +120,9 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
   }
 
   resolve_dml_with(stmt, scope);
-  register_merge_source(stmt.find_arg(key::using_).node(), scope);
+  const sqlkit::Expr* source = stmt.find_arg(key::using_).node();
+  register_merge_source(source, scope);
+  if (source != nullptr) merge.source_name = source->alias_or_name();
 
   if (const sqlkit::Expr* on = stmt.find_arg(key::on).node()) {
     touch_columns(resolver(), *on, scope);
@@ -124,9 +136,13 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
   } else {
     branches.assign(whens.list().begin(), whens.list().end());
   }
-  // Only an INSERT without a column list reads the known columns, as they stand before any
-  // branch wrote.
-  if (std::any_of(branches.begin(), branches.end(), inserts_without_columns)) {
+  // Only an INSERT without a column list (or a branch of every column) reads the known
+  // columns, as they stand before any branch wrote.
+  auto reads_known_columns = [](const sqlkit::Expr* when) {
+    const sqlkit::Expr* then = when != nullptr ? when->find_arg(key::then).node() : nullptr;
+    return inserts_without_columns(when) || (then != nullptr && writes_every_column(*then));
+  };
+  if (std::any_of(branches.begin(), branches.end(), reads_known_columns)) {
     merge.read_known_columns(graph());
   }
   for (const sqlkit::Expr* when : branches) {
@@ -223,6 +239,29 @@ void DmlVisitor::resolve_merge_branch(const sqlkit::Expr& when, MergeBranchConte
 
   const sqlkit::Expr* then = when.find_arg(key::then).node();
   if (then == nullptr) return;
+  if (writes_every_column(*then)) {
+    const TableSource* source = scope.get_table(merge.source_name);
+    if (source == nullptr) return;
+    std::vector<LineageNode*> columns;
+    for (const auto& [name, column] : source->columns) columns.push_back(column);
+    if (columns.empty()) {
+      for (LineageNode* node : graph().nodes_of_table(source->fqn)) {
+        if (node->type == NodeType::COLUMN && node->name != "*") columns.push_back(node);
+      }
+    }
+    for (LineageNode* column : columns) {
+      std::string lowered = text::lower(column->name);
+      auto known = merge.known_nodes.find(lowered);
+      if (!merge.known_nodes.empty() && known == merge.known_nodes.end()) continue;
+      LineageNode& written =
+          known != merge.known_nodes.end() ? *known->second : target_column(column->name);
+      GraphBuilder::EntryRecorder recorded(graph());
+      bridge().connect_expr_to_target(ResolvedNode{.node = column}, written,
+                                      {.default_type = EdgeType::DIRECT, .metadata = edge_meta});
+      for (LineageEdge* edge : recorded.edges()) merge.branch_edges.push_back(edge);
+    }
+    return;
+  }
   if (then->is(exp::Update)) {
     for (const sqlkit::Expr* assignment : then->expressions()) {
       if (assignment == nullptr || !assignment->is(exp::EQ)) continue;

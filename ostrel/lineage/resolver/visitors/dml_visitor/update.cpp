@@ -218,6 +218,13 @@ void DmlVisitor::resolve_set_clause(const sqlkit::Expr& stmt, const std::string&
   };
   auto target_column = [&](const sqlkit::Expr& column_ref) -> LineageNode& {
     std::string name(column_ref.name());
+    // The column the script spelled otherwise, where the dialect reads the name in any case.
+    if (!reads_letter_case(context(), is_quoted_name(column_ref.this_()))) {
+      if (LineageNode* known = graph().get_node_by_fqn(target_fqn + "." + name)) return *known;
+      if (LineageNode* known = graph().column_of_table_in_any_case(target_fqn, text::lower(name))) {
+        return *known;
+      }
+    }
     return graph().add_node({.type = NodeType::COLUMN,
                              .name = name,
                              .fqn = target_fqn + "." + name,

@@ -15,6 +15,9 @@
 
 namespace ostrel::lineage::resolver {
 
+// The upper-cased LANGUAGE a CREATE of a routine names, "" when it names none.
+std::string declared_language(const sqlkit::Expr& create);
+
 class ProcedureVisitor : public DelegatingVisitor {
  public:
   ProcedureVisitor(const StrategyInterface& strategy, GraphBuilder& graph,

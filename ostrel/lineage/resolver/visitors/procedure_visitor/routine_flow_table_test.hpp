@@ -56,6 +56,9 @@ struct Language {
   std::string schema = "etl";
   // The schema a call of a routine without one names ("dbo" in T-SQL); none when it needs none.
   std::string call_schema = "";
+  // The schema the language files a table written without one in ("dbo" in T-SQL). The rows
+  // are about routine flows, so a pair is matched with or without it.
+  std::string table_schema = "";
   // A routine-local name (variable, parameter, cursor, record) as written at its declaration
   // or at a use, in a spelling. Every spelling names the same variable.
   std::function<std::string(const std::string& name, Spelling, bool at_declaration)> spell;
@@ -243,11 +246,22 @@ inline Row make_row(const Language& language, const Form& form, const Variant& v
 // Why a row fails: the pairs missing and the pairs that must not be there; empty when it holds.
 inline std::string row_fault(const Language& language, const Row& row) {
   const LineageGraph graph = resolve_script(language.dialect, row.sql);
-  const std::set<std::string> pairs = flow_pairs(graph);
+  std::set<std::string> pairs = flow_pairs(graph);
+  const std::string schema = language.table_schema + ".";
+  const auto bare = [&](const std::string& id) {
+    return !language.table_schema.empty() && id.starts_with(schema) ? id.substr(schema.size()) : id;
+  };
+  if (!language.table_schema.empty()) {
+    for (const std::string& pair : std::set<std::string>(pairs)) {
+      const std::size_t arrow = pair.find(" -> ");
+      pairs.insert(bare(pair.substr(0, arrow)) + " -> " + bare(pair.substr(arrow + 4)));
+    }
+  }
   std::string fault;
   std::set<std::string> nodes;
   for (const LineageNode& node : graph.nodes) {
     nodes.insert(node.id + " " + std::string(to_string(node.type)));
+    nodes.insert(bare(node.id) + " " + std::string(to_string(node.type)));
   }
   for (const std::string& node : row.nodes) {
     if (!nodes.contains(node)) fault += "  no node " + node + "\n";

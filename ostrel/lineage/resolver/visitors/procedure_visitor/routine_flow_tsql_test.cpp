@@ -40,8 +40,12 @@ std::string wrap(const std::string& statements, Context context) {
   return statements;
 }
 
-const Language kTsql{
-    .name = "T-SQL", .dialect = "tsql", .call_schema = "dbo", .spell = spell, .wrap = wrap};
+const Language kTsql{.name = "T-SQL",
+                     .dialect = "tsql",
+                     .call_schema = "dbo",
+                     .table_schema = "dbo",
+                     .spell = spell,
+                     .wrap = wrap};
 
 // A procedure whose body declares `declarations` and runs `statements`.
 std::string procedure(const std::string& declarations, const std::string& statements) {

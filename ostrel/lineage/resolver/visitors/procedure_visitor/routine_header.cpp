@@ -104,8 +104,10 @@ std::string type_text(const sqlkit::Expr& type, const std::string& grammar) {
   return type.sql();
 }
 
-std::string language_of(const sqlkit::Expr& stmt) {
-  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+}  // namespace
+
+std::string declared_language(const sqlkit::Expr& create) {
+  const sqlkit::Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr || !properties->is(exp::Properties)) return "";
   for (const sqlkit::Expr* property : properties->expressions()) {
     if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
@@ -115,8 +117,6 @@ std::string language_of(const sqlkit::Expr& stmt) {
   }
   return "";
 }
-
-}  // namespace
 
 ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr& stmt) {
   RoutineHeader header;
@@ -132,7 +132,7 @@ ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr
   header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
                      : header.kind == "FUNCTION" ? NodeType::FUNCTION
                                                  : NodeType::PROCEDURE;
-  header.language = language_of(stmt);
+  header.language = declared_language(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
     header.params = name_expr->expressions();
   }

@@ -96,16 +96,17 @@ const ScopeCase kCases[] = {
      .dialect = "tsql",
      .sql = "DECLARE @x INT;\nSELECT @x = MAX(v) FROM s1;\nINSERT INTO o1(v) VALUES (@x);\nGO\n"
             "DECLARE @x INT;\nSELECT @x = MAX(w) FROM s2;\nINSERT INTO o2(v) VALUES (@x);\nGO\n",
-     .present = {"s1.v => o1.v", "s2.w => o2.v"},
-     .absent = {"s1.v => o2.v", "s2.w => o1.v"}},
+     .present = {"dbo.s1.v => dbo.o1.v", "dbo.s2.w => dbo.o2.v"},
+     .absent = {"dbo.s1.v => dbo.o2.v", "dbo.s2.w => dbo.o1.v"}},
     {.name = "TsqlBareWordIsAColumnBesideAnAtParameter",
      .dialect = "tsql",
      .sql = "CREATE PROCEDURE p @customer_id INT AS\n"
             "INSERT INTO a(customer_id) SELECT customer_id FROM crm.customer\nGO\n"
             "CREATE PROCEDURE q @customer_id INT AS\n"
             "INSERT INTO b(customer_id) VALUES (@customer_id)\nGO\n",
-     .present = {"crm.customer.customer_id => a.customer_id", "q.customer_id => b.customer_id"},
-     .absent = {"p.customer_id => a.customer_id", "p.customer_id => b.customer_id"}},
+     .present = {"crm.customer.customer_id => dbo.a.customer_id",
+                 "q.customer_id => dbo.b.customer_id"},
+     .absent = {"p.customer_id => dbo.a.customer_id", "p.customer_id => dbo.b.customer_id"}},
     {.name = "TsqlTempTablesOfOneNameInTwoProcedures",
      .dialect = "tsql",
      .sql = "CREATE PROCEDURE dbo.load_a AS\nBEGIN\n  SELECT id INTO #stage FROM dbo.a;\n"
@@ -244,8 +245,8 @@ TEST(RoutineScopesAtScale, EachProcedureHasItsOwnNodeOfTheName) {
     variable_edges += edge.source_id.starts_with('p') && edge.source_id.ends_with(".total") ? 1 : 0;
   }
   EXPECT_EQ(variable_edges, static_cast<std::size_t>(kRoutines));
-  EXPECT_TRUE(has_path(graph, "s7.amount", "t7.total"));
-  EXPECT_FALSE(has_path(graph, "s7.amount", "t8.total"));
+  EXPECT_TRUE(has_path(graph, "dbo.s7.amount", "dbo.t7.total"));
+  EXPECT_FALSE(has_path(graph, "dbo.s7.amount", "dbo.t8.total"));
 }
 
 }  // namespace

@@ -306,6 +306,9 @@ std::vector<Row> rows() {
   return out;
 }
 
+// A table by its own name, whatever schema the dialect files it in (T-SQL's dbo).
+std::string own_name(const std::string& table) { return table.substr(table.rfind('.') + 1); }
+
 // Each written column with the read columns it comes from, along any path.
 std::map<std::string, std::set<std::string>> written_from_read(const LineageGraph& graph) {
   std::map<std::string, std::vector<std::string>> sources_of;
@@ -314,8 +317,8 @@ std::map<std::string, std::set<std::string>> written_from_read(const LineageGrap
   }
   std::map<std::string, std::set<std::string>> out;
   for (const LineageNode& node : graph.nodes) {
-    if (node.type != NodeType::COLUMN || !node.table.starts_with("tgt")) continue;
-    std::set<std::string>& reads = out[node.table + "." + node.name];
+    if (node.type != NodeType::COLUMN || !own_name(node.table).starts_with("tgt")) continue;
+    std::set<std::string>& reads = out[own_name(node.table) + "." + node.name];
     std::set<std::string> seen{node.id};
     std::vector<std::string> pending{node.id};
     while (!pending.empty()) {
@@ -327,9 +330,9 @@ std::map<std::string, std::set<std::string>> written_from_read(const LineageGrap
       }
     }
     for (const LineageNode& read : graph.nodes) {
-      if (read.type == NodeType::COLUMN && read.table.starts_with("src") &&
+      if (read.type == NodeType::COLUMN && own_name(read.table).starts_with("src") &&
           seen.contains(read.id)) {
-        reads.insert(read.table + "." + read.name);
+        reads.insert(own_name(read.table) + "." + read.name);
       }
     }
   }

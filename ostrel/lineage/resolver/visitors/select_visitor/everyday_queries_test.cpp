@@ -140,12 +140,12 @@ TEST(EverydayQueries, TsqlNameEqualsExpressionIsAnAlias) {
   expect_edges({
       {"tsql",
        "SELECT total = SUM(amount) FROM s",
-       {"s.amount -> __result__.total AGGREGATION [SUM(amount)]"}},
+       {"dbo.s.amount -> __result__.total AGGREGATION [SUM(amount)]"}},
       {"tsql",
        "INSERT INTO x (a) SELECT total = amount + 1 FROM s",
-       {"s.amount -> __insert_src__.total TRANSFORM [amount + 1]",
+       {"dbo.s.amount -> __insert_src__.total TRANSFORM [amount + 1]",
         "__constants__.1 -> __insert_src__.total TRANSFORM [amount + 1]",
-        "__insert_src__.total -> x.a DIRECT"}},
+        "__insert_src__.total -> dbo.x.a DIRECT"}},
   });
 }
 

@@ -31,11 +31,11 @@ TEST(FromFunctions, ArgumentsOfCallsInFromAreRead) {
        "__lateral__.u.tag -> __result__.tag"},
       {"tsql",
        "SELECT p.id, s.value FROM posts p CROSS APPLY STRING_SPLIT(p.tags, ',') s",
-       {"posts.tags -> __result__.value", "posts.id -> __result__.id"},
+       {"dbo.posts.tags -> __result__.value", "dbo.posts.id -> __result__.id"},
        "__lateral__.s.value -> __result__.value"},
       {"tsql",
        "SELECT p.id, s.value FROM posts p OUTER APPLY STRING_SPLIT(p.tags, ',') AS s",
-       {"posts.tags -> __result__.value"},
+       {"dbo.posts.tags -> __result__.value"},
        "__lateral__.s.value -> __result__.value"},
   });
 }
@@ -56,10 +56,11 @@ TEST(FromFunctions, RowsFromFeedsEachPositionFromItsOwnCall) {
 TEST(FromFunctions, DoubleParenthesisedDerivedTableIsTheQuery) {
   std::vector<PairCase> cases;
   for (const char* dialect : {"postgres", "mysql", "tsql"}) {
+    const std::string s = testing::table_id(dialect, "s");
     cases.push_back({dialect,
                      "SELECT q.id FROM ((SELECT id, v FROM s) q)",
-                     {"s.id -> __result__.id"},
-                     "s.v -> __result__.id"});
+                     {s + ".id -> __result__.id"},
+                     s + ".v -> __result__.id"});
   }
   expect_pairs(cases);
 }
@@ -79,8 +80,8 @@ TEST(FromFunctions, ScriptDefinedFunctionsGiveTheirBodiesColumns) {
       {"tsql",
        "CREATE FUNCTION dbo.f() RETURNS TABLE AS RETURN (SELECT b_col AS x FROM s); "
        "INSERT INTO t (x) SELECT x FROM dbo.f()",
-       {"s.b_col -> t.x"},
-       "__func__.F -> t.x"},
+       {"dbo.s.b_col -> dbo.t.x"},
+       "__func__.F -> dbo.t.x"},
       {"duckdb",
        "INSERT INTO tgt SELECT * FROM read_parquet('a')",
        {},

@@ -1,7 +1,9 @@
 // LATERAL VIEW generator(...) t AS c1, c2: a virtual table t whose columns the generator's first
-// column feeds, registered so that the select list and later clauses read t.c1 like any column.
-// Which generator it is, and OUTER, change nothing.
+// column feeds (stack's values each feed their own column), registered so that the select list
+// and later clauses read t.c1 like any column. OUTER changes nothing.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -26,8 +28,23 @@ void SelectVisitor::resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope)
     }
     if (table_alias.empty()) table_alias = std::string(lateral->alias());
 
+    // stack(n, v1, v2, ...) deals its values out to the columns in turn: with two columns, v1
+    // and v3 fill the first, v2 and v4 the second.
+    std::vector<std::vector<ResolvedNode>> dealt;
+    if (call != nullptr && call->is(exp::Anonymous) && text::lower(call->name()) == "stack" &&
+        !column_names.empty() && call->expressions().size() > 1) {
+      dealt.resize(column_names.size());
+      std::span<sqlkit::Expr* const> values = call->expressions().subspan(1);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == nullptr) continue;
+        std::vector<ResolvedNode> read = resolver().resolve(values[i], scope);
+        std::vector<ResolvedNode>& into = dealt[i % column_names.size()];
+        into.insert(into.end(), read.begin(), read.end());
+      }
+    }
+
     LineageNode* source = nullptr;
-    if (call != nullptr) {
+    if (call != nullptr && dealt.empty()) {
       if (const sqlkit::Expr* first_column = call->find(exp::Column)) {
         std::vector<ResolvedNode> resolved = resolver().resolve(first_column, scope);
         if (!resolved.empty()) source = resolved.front().node;
@@ -36,14 +53,17 @@ void SelectVisitor::resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope)
 
     const std::string table = table_alias.empty() ? "__lateral__" : table_alias;
     ColumnMap columns;
-    for (const std::string& name : column_names) {
+    for (std::size_t i = 0; i < column_names.size(); ++i) {
+      const std::string& name = column_names[i];
       LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                               .name = name,
                                               .fqn = table + "." + name,
                                               .table = table,
                                               .parent_id = table});
       columns.insert_or_assign(text::lower(name), &column);
-      if (source != nullptr) {
+      if (!dealt.empty()) {
+        bridge().connect_expr_to_target(dealt[i], {&column});
+      } else if (source != nullptr) {
         bridge().add_edge(
             {.source_id = source->id, .target_id = column.id, .type = EdgeType::TRANSFORM});
       }

@@ -7,7 +7,9 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
+using testing::expect_forms;
 using testing::expect_pairs;
+using testing::FormCase;
 using testing::PairCase;
 
 TEST(ObjectNames, FieldPathsReadTheColumnOfTheFromTable) {
@@ -61,16 +63,102 @@ TEST(ObjectNames, OneObjectIsOneNodeHoweverItIsSpelled) {
                      "hr.employees.id -> __insert_src__.id"});
   }
   for (const char* dialect : {"mysql", "tsql", "spark", "duckdb"}) {
+    const std::string tab2 = testing::table_id(dialect, "tab2");
     cases.push_back({dialect,
                      "SELECT col1, COL1 FROM tab2",
-                     {"tab2.col1 -> __result__.col1", "tab2.col1 -> __result__.COL1_2"},
-                     "tab2.COL1 -> __result__.COL1_2"});
+                     {tab2 + ".col1 -> __result__.col1", tab2 + ".col1 -> __result__.COL1_2"},
+                     tab2 + ".COL1 -> __result__.COL1_2"});
   }
   cases.push_back({"postgres",
                    "SELECT \"MixedCase\" FROM t",
                    {"t.MixedCase -> __result__.MixedCase"},
                    "t.mixedcase -> __result__.MixedCase"});
   expect_pairs(cases);
+}
+
+// A name is written and read as its dialect reads it: a quoted name exactly where the dialect
+// keeps case, any other folded.
+TEST(ObjectNames, NamesReadAsTheirDialectReadsThem) {
+  std::vector<FormCase> cases = {
+      {"tsql",
+       "CREATE VIEW v1 AS SELECT a AS [B] FROM src; CREATE VIEW v2 AS SELECT [B] AS m FROM v1",
+       {"dbo.src.a -> dbo.v2.m"},
+       {},
+       {"dbo.v1.B"}},
+      {"postgres",
+       "CREATE VIEW v1 AS SELECT a AS \"B\" FROM src; CREATE VIEW v2 AS SELECT \"B\" AS m FROM v1",
+       {"src.a -> v2.m", "src.a -> v1.B"},
+       {},
+       {"v1.b"}},
+      // Where every name keeps its case, two spellings are two columns.
+      {"clickhouse",
+       "CREATE VIEW v1 AS SELECT a AS B FROM src; CREATE VIEW v2 AS SELECT b AS m FROM v1",
+       {"src.a -> v1.B"},
+       {"src.a -> v2.m"},
+       {}},
+      // A column assigned in another spelling is the column the script wrote.
+      {"mysql",
+       "INSERT INTO t (a) SELECT a FROM s; UPDATE T SET A = 1",
+       {"__constants__.1 -> t.a", "s.a -> t.a"},
+       {},
+       {"T", "T.A", "t.A"}},
+      {"tsql",
+       "INSERT INTO dbo.T (a) SELECT a FROM s; INSERT INTO r (a) SELECT a FROM dbo.t",
+       {"dbo.s.a -> dbo.r.a", "dbo.s.a -> dbo.T.a"},
+       {},
+       {"dbo.t", "dbo.t.a"}},
+  };
+  for (const char* dialect : {"postgres", "mysql", "spark", "oracle"}) {
+    cases.push_back({dialect,
+                     "CREATE TABLE db.t1 AS SELECT a FROM src; "
+                     "INSERT INTO r (a) SELECT a FROM DB.t1",
+                     {"src.a -> r.a"},
+                     {},
+                     {"DB.t1", "DB.t1.a"}});
+  }
+  cases.push_back({"postgres",
+                   "CREATE TABLE \"Db\".t1 AS SELECT a FROM src; "
+                   "INSERT INTO r (a) SELECT a FROM db.t1",
+                   {"db.t1.a -> r.a"},
+                   {"src.a -> r.a"},
+                   {}});
+  expect_forms(cases);
+}
+
+// A T-SQL name without schema is in dbo, and after USE in that database; temporary tables,
+// table variables, CTEs and derived tables are no schema's.
+TEST(ObjectNames, TSqlNamesTakeTheDefaultSchema) {
+  expect_forms({
+      {"tsql",
+       "INSERT INTO t (a) SELECT a FROM s1; INSERT INTO [dbo].[r] (a) SELECT a FROM dbo.t; "
+       "INSERT INTO q (a) SELECT a FROM DBO.[T]",
+       {"dbo.s1.a -> dbo.t.a", "dbo.t.a -> dbo.r.a", "dbo.t.a -> dbo.q.a"},
+       {},
+       {"t", "t.a", "r", "DBO.T", "dbo.T"}},
+      {"tsql",
+       "USE db; INSERT INTO t (a) SELECT a FROM db..s; INSERT INTO sales.r (a) SELECT a FROM t",
+       {"db.dbo.s.a -> db.dbo.t.a", "db.dbo.t.a -> db.sales.r.a"},
+       {},
+       {"db.t", "db.s"}},
+      {"tsql",
+       "WITH c AS (SELECT a FROM s) INSERT INTO r (a) SELECT x.a FROM c "
+       "JOIN (SELECT a FROM u) x ON x.a = c.a",
+       {"dbo.u.a -> dbo.r.a"},
+       {},
+       {"dbo.c", "dbo.c.a", "dbo.x", "dbo.x.a"}},
+      {"tsql",
+       "WITH c AS (SELECT id, ROW_NUMBER() OVER (ORDER BY id) rn FROM orders) "
+       "DELETE FROM c WHERE rn > 1",
+       {},
+       {},
+       {"dbo.c", "dbo.c.*"}},
+      {"tsql",
+       "SELECT a INTO #t FROM s; DECLARE @v TABLE (a INT); INSERT INTO @v (a) SELECT a FROM #t; "
+       "INSERT INTO r (a) SELECT a FROM @v",
+       {"dbo.s.a -> dbo.r.a"},
+       {},
+       {"dbo.#t", "dbo.@v"}},
+  });
 }
 
 TEST(ObjectNames, GroupByAndHavingReadSelectAliases) {

@@ -50,8 +50,9 @@ TEST(StatementNames, CtesAndDerivedTablesBelongToTheirStatement) {
       // A later statement's table of the CTE's name is that table, not the CTE.
       {"tsql",
        "WITH c AS (SELECT a FROM t) SELECT a FROM c; INSERT INTO z SELECT a FROM c;",
-       {"t.a -> __result___1.a", "c.a -> z.a"},
-       {"t.a -> z.a"}},
+       {"dbo.t.a -> __result___1.a", "dbo.c.a -> dbo.z.a"},
+       {"dbo.t.a -> dbo.z.a"},
+       {"dbo.c:1.a"}},
       // A CTE that stars over a table written beside it.
       {"postgres",
        "WITH a AS (SELECT * FROM b) INSERT INTO b SELECT * FROM a JOIN d ON 1=1; "
@@ -60,7 +61,12 @@ TEST(StatementNames, CtesAndDerivedTablesBelongToTheirStatement) {
        {"a.* -> b.*"}},
   };
   for (const char* dialect : {"postgres", "tsql", "mysql", "oracle", "spark"}) {
-    cases.push_back({dialect, cte_then_table, {"t.a -> z.b", "b.b -> y.b"}, {"t.a -> y.b"}});
+    auto table = [&](const std::string& name) { return testing::table_id(dialect, name); };
+    cases.push_back(
+        {dialect,
+         cte_then_table,
+         {table("t") + ".a -> " + table("z") + ".b", table("b") + ".b -> " + table("y") + ".b"},
+         {table("t") + ".a -> " + table("y") + ".b"}});
   }
   expect_names(cases);
 }

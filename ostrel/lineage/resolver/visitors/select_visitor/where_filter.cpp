@@ -54,11 +54,12 @@ void SelectVisitor::resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope)
       local_tables->insert(source->name);
     }
   };
-  // Insertion order, so that the join columns reach the star node in the order met.
-  std::vector<std::string> join_pairs;
+  // Insertion order, so that the join columns reach the star node in the order met. The nodes
+  // themselves: one a replayed routine put in the graph has no entry by fqn to be found again.
+  std::vector<const LineageNode*> join_columns;
   std::unordered_set<std::string> joined;
-  auto add_join_column = [&](const std::string& fqn) {
-    if (joined.insert(fqn).second) join_pairs.push_back(fqn);
+  auto add_join_column = [&](const LineageNode& column) {
+    if (joined.insert(column.fqn).second) join_columns.push_back(&column);
   };
 
   // Nested queries resolved below leave the clause's own nodes as they are.
@@ -81,8 +82,8 @@ void SelectVisitor::resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope)
         if (l.table.empty() || r.table.empty() || l.table == r.table) continue;
         if (l.type != NodeType::COLUMN || r.type != NodeType::COLUMN) continue;
         if (!local_tables->contains(l.table) && !local_tables->contains(r.table)) continue;
-        add_join_column(l.fqn);
-        add_join_column(r.fqn);
+        add_join_column(l);
+        add_join_column(r);
         bridge().connect_expr_to_target(left_source, r, join_options);
       }
     }
@@ -110,8 +111,8 @@ void SelectVisitor::resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope)
       filter_edge(*source.node);
     }
   }
-  for (const std::string& fqn : join_pairs) {
-    if (LineageNode* node = graph().get_node_by_fqn(fqn)) filter_edge(*node);
+  for (const LineageNode* column : join_columns) {
+    if (!graph().is_removed(*column)) filter_edge(*column);
   }
   for (const sqlkit::Expr* parameter : reads.parameters) {
     for (const ResolvedNode& source : resolver().resolve(parameter, scope)) {

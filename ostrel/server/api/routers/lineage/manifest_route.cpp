@@ -71,8 +71,13 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) 
     }
   }
   std::unique_ptr<storage::KuzuBackend> backend;
+  // Its many statements wait for a run's save once, not each.
+  std::optional<storage::kuzu::ReadScope> reading;
   const auto open = [&]() -> storage::KuzuBackend& {
-    if (!backend) backend = get_backend();
+    if (!backend) {
+      backend = get_backend();
+      reading.emplace(backend->connection());
+    }
     return *backend;
   };
   const auto close = [&] {

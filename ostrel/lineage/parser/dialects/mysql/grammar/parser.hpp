@@ -111,6 +111,12 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   // GROUP BY a, b does.
   sqlkit::Expr* parse_group(bool skip_group_by_token = false) override;
 
+  // --- typed literals (types.cpp)
+  // TYPE(args) 'text' is a typed literal only while every argument is a literal: YEAR(a) 'y' is
+  // a call with its alias.
+  sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false) override;
+
   // --- INSERT, REPLACE and user variables (insert.cpp)
   sqlkit::Expr* parse_replace();
   sqlkit::Expr* parse_insert() override;

@@ -1,6 +1,7 @@
 // Oracle clauses inside a call's parentheses that carry no column: the RETURNING / wrapper /
 // error tails of JSON_QUERY and JSON_VALUE, VALIDATE_CONVERSION's type and format, the COST
-// MODEL and USING lists of the model-scoring functions, and DEFAULT ... ON CONVERSION ERROR.
+// MODEL and USING lists of the model-scoring functions, TRANSLATE's character set and DEFAULT
+// ... ON CONVERSION ERROR.
 #include <algorithm>
 #include <string_view>
 
@@ -34,6 +35,16 @@ Expr* CustomOracleParser::parse_function_consume_rest(std::string_view name) {
     if (curr_token->token_type == TT::R_PAREN && depth-- == 0) break;
   }
   return build(exp::Anonymous, {{key::this_, name}, {key::expressions, args}});
+}
+
+Expr* CustomOracleParser::parse_translate() {
+  Exprs args = OracleParser::parse_function_args(false);
+  if (args.size() == 1 && match_token(TT::USING)) {
+    if (present(curr_token) && curr_token->token_type != TT::R_PAREN) advance_cursor();
+    return build(exp::Anonymous, {{key::this_, "TRANSLATE"}, {key::expressions, args}});
+  }
+  const sqlkit::FunctionBuilder& translate = tables().functions.at("TRANSLATE");
+  return translate.build(*this, translate.cls, args);
 }
 
 Exprs CustomOracleParser::parse_function_args(bool alias) {

@@ -62,6 +62,7 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     t.function_parsers["JSON_VALUE"] = [](Parser& p) {
       return self(p).parse_function_consume_rest("JSON_VALUE");
     };
+    t.function_parsers["TRANSLATE"] = [](Parser& p) { return self(p).parse_translate(); };
     t.function_parsers["VALIDATE_CONVERSION"] = [](Parser& p) {
       return self(p).parse_function_consume_rest("VALIDATE_CONVERSION");
     };

@@ -40,6 +40,9 @@ class CustomOracleParser : public sqlkit::OracleParser {
 
   // function_args.cpp
   sqlkit::Expr* parse_function_consume_rest(std::string_view name);
+  // TRANSLATE(x USING NCHAR_CS | CHAR_CS) converts x to a character set, naming no column;
+  // TRANSLATE(x, from, to) is sqlkit's.
+  sqlkit::Expr* parse_translate();
   sqlkit::Exprs parse_function_args(bool alias = false) override;
   bool is_on_conversion_error_ahead() const;
 

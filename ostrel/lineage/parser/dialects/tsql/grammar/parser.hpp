@@ -90,6 +90,10 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
                     bool is_db_reference = false, bool parse_partition = false,
                     bool consume_pipe = false) override;
   bool at_rowset_function() const;
+  // (DELETE t OUTPUT deleted.a ...) AS x: a derived table whose rows the OUTPUT list gives,
+  // read from the statement's target.
+  bool at_dml_rows() const;
+  Expr* parse_dml_rows();
   Expr* parse_rowset_function();
 
   // json_functions.cpp: entered past the "(" of JSON_VALUE or JSON_QUERY.

@@ -2,10 +2,12 @@
 // WITH (columns), OPENROWSET(BULK 'file', options) [WITH (columns)] and PREDICT(MODEL = m,
 // DATA = t AS d) WITH (columns). Each is read as a call whose result columns are those the WITH
 // list declares (or the alias lists), so the query reads them as a table function's. OPENJSON's
-// path may be an expression.
+// path may be an expression. A DELETE, UPDATE, INSERT or MERGE with OUTPUT in parentheses is a
+// derived table of the OUTPUT list's rows.
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/tsql/grammar/parser.hpp"
+#include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser::dialects::tsql {
 namespace {
@@ -24,8 +26,55 @@ Expr* CustomTSQLParser::parse_table(bool schema, bool joins, const sqlkit::Token
                                     bool parse_bracket, bool is_db_reference, bool parse_partition,
                                     bool consume_pipe) {
   if (!schema && !joins && at_rowset_function()) return parse_rowset_function();
+  if (!schema && at_dml_rows()) return parse_dml_rows();
   return TSQLParser::parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference,
                                  parse_partition, consume_pipe);
+}
+
+bool CustomTSQLParser::at_dml_rows() const {
+  if (!present(curr_token) || curr_token->token_type != TT::L_PAREN || !present(next_token)) {
+    return false;
+  }
+  const TT type = next_token->token_type;
+  return type == TT::DELETE || type == TT::UPDATE || type == TT::INSERT || type == TT::MERGE;
+}
+
+Expr* CustomTSQLParser::parse_dml_rows() {
+  advance_cursor();
+  Expr* dml = parse_statement();
+  match_r_paren();
+  Expr* alias = parse_table_alias();
+  Expr* target = dml == nullptr ? nullptr : dml->this_();
+  if (target != nullptr && target->is(exp::Schema)) target = target->this_();
+  // DELETE t without FROM names its table among the tables it deletes from.
+  if ((target == nullptr || !target->is(exp::Table)) && dml != nullptr &&
+      !dml->find_arg(key::tables).list().empty()) {
+    target = dml->find_arg(key::tables).list().front();
+  }
+  const Expr* returning = dml == nullptr ? nullptr : dml->find_arg(key::returning).node();
+  if (target == nullptr || !target->is(exp::Table) || returning == nullptr) {
+    return build(exp::Subquery, {{key::this_, dml}, {key::alias, alias}});
+  }
+  // The rows are the OUTPUT list's, its deleted and inserted columns the target's.
+  const std::string row_name(target->alias_or_name());
+  Exprs items;
+  for (const Expr* item : returning->expressions()) {
+    Expr* copy = item->copy(arena());
+    for (Expr* column : copy->find_all(exp::Column).to_vector()) {
+      const std::string qualifier = upper(column->text(key::table));
+      if (qualifier == "DELETED" || qualifier == "INSERTED") {
+        column->set(key::table, sqlkit::to_identifier(arena(), row_name));
+      }
+    }
+    items.push_back(copy);
+  }
+  Expr* from = make(exp::From, {{key::this_, target->copy(arena())}});
+  const Expr* where =
+      dml->is({exp::Delete, exp::Update}) ? dml->find_arg(key::where).node() : nullptr;
+  Expr* rows = make(exp::Select, {{key::expressions, items},
+                                  {key::from_, from},
+                                  {key::where, where ? where->copy(arena()) : nullptr}});
+  return build(exp::Subquery, {{key::this_, rows}, {key::alias, alias}});
 }
 
 bool CustomTSQLParser::at_rowset_function() const {

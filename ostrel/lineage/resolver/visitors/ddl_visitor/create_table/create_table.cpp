@@ -55,6 +55,15 @@ bool DdlVisitor::create_table_target(CreateTableWork& work) {
   work.tbl_fqn = table_node_fqn(*work.table_ref);
   work.tbl_name = last_name(work.tbl_fqn);
   work.props = work.stmt.arg(key::properties).node();
+  // Hive's PARTITIONED BY (dt STRING) declares columns of the table after its list.
+  for (const sqlkit::Expr* property : property_list(work.props)) {
+    const sqlkit::Expr* keys =
+        property->is(exp::PartitionedByProperty) ? property->this_() : nullptr;
+    if (keys == nullptr || !keys->is(exp::Schema)) continue;
+    for (const sqlkit::Expr* entry : keys->expressions()) {
+      if (entry != nullptr && entry->is(exp::ColumnDef)) work.column_defs.push_back(entry);
+    }
+  }
   return true;
 }
 

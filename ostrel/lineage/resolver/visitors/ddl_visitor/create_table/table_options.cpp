@@ -56,7 +56,7 @@ void DdlVisitor::apply_table_options(CreateTableWork& work) {
       metadata["partition_by"] = option_value(*property);
       const sqlkit::Expr* keys = property->this_();
       if (keys == nullptr) continue;
-      for (const sqlkit::Expr* column : keys->find_all(exp::Column, /*bfs=*/false)) {
+      for (const sqlkit::Expr* column : keys->find_all({exp::Column, exp::ColumnDef}, false)) {
         std::string name = name_or_sql(*column);
         auto& marks = work.partition_cols_to_mark;
         if (std::find(marks.begin(), marks.end(), name) == marks.end()) marks.push_back(name);

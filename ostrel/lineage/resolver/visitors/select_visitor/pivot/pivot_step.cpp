@@ -9,6 +9,7 @@
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/pivot_inputs.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/step_table.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 #include "sqlkit/tree/pivot.hpp"
 
@@ -47,6 +48,33 @@ std::unordered_map<std::string, const sqlkit::Expr*> aggregate_of_each_column(
   return owners;
 }
 
+// Oracle names a pivoted column of an unaliased aggregate by its IN value alone: with
+// max(n) AS p, max(q) FOR y IN (1, 2) the columns are 1_p, 1, 2_p, 2, where the parser names
+// only the aliased ones (1_p, 2_p). Empty unless the aggregates mix both kinds.
+std::vector<std::string> oracle_pivot_columns(std::span<sqlkit::Expr* const> parsed,
+                                              const std::vector<const sqlkit::Expr*>& aggregates) {
+  std::vector<std::string_view> aliases;
+  for (const sqlkit::Expr* aggregate : aggregates) {
+    if (!aggregate->alias().empty()) aliases.push_back(aggregate->alias());
+  }
+  if (aliases.empty() || aliases.size() == aggregates.size() || parsed.empty() ||
+      parsed.size() % aliases.size() != 0) {
+    return {};
+  }
+  std::vector<std::string> names;
+  const std::string suffix = "_" + std::string(aliases.front());
+  for (std::size_t i = 0; i < parsed.size(); i += aliases.size()) {
+    std::string_view first = parsed[i] != nullptr ? parsed[i]->name() : std::string_view();
+    if (!first.ends_with(suffix)) return {};
+    const std::string value(first.substr(0, first.size() - suffix.size()));
+    for (const sqlkit::Expr* aggregate : aggregates) {
+      names.push_back(aggregate->alias().empty() ? value
+                                                 : value + "_" + std::string(aggregate->alias()));
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
@@ -83,8 +111,21 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
       }
     }
   }
-  const std::unordered_map<std::string, const sqlkit::Expr*> own_aggregates =
+  std::unordered_map<std::string, const sqlkit::Expr*> own_aggregates =
       aggregate_of_each_column(pivot_columns, aggregates);
+  const sqlkit::Expr* alias = pivot.arg(key::alias).node();
+  const bool renamed = alias != nullptr && !alias->find_arg(key::columns).list().empty();
+  if (std::vector<std::string> named = oracle_pivot_columns(pivot_columns, aggregates);
+      !named.empty() && !renamed &&
+      text::lower(strategy().grammar()).find("oracle") != std::string::npos) {
+    std::erase_if(outputs, [&](const auto& output) { return pivoted.contains(output.first); });
+    pivoted.clear();
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      outputs.emplace_back(named[i], named[i]);
+      pivoted.insert(named[i]);
+      own_aggregates.insert_or_assign(named[i], aggregates[i % aggregates.size()]);
+    }
+  }
   // The text of the last aggregate that reads a column of that name.
   auto aggregate_text = [&aggregates](std::string_view column_name) {
     std::string found;
