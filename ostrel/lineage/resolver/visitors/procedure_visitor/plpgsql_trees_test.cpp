@@ -98,6 +98,17 @@ TEST(ProceduresOnTrees, ParametersDeclarationsAndAssignmentsFlow) {
   EXPECT_NE(graph.get_node_by_fqn("load.v"), nullptr);
 }
 
+// A function that returns nothing gives its result nothing: its block is no value.
+TEST(ProceduresOnTrees, AFunctionReturningNothingFeedsNoResult) {
+  const LineageGraph graph = resolved(
+      "CREATE FUNCTION f(p int) RETURNS void AS $$ DECLARE n int := 1;\n"
+      "BEGIN INSERT INTO t (a) VALUES (p + n); END; $$ LANGUAGE plpgsql;\n");
+  EXPECT_TRUE(testing::has_path(graph, "f.p", "t.a"));
+  for (const LineageEdge& edge : graph.edges) {
+    EXPECT_NE(edge.target_id, "f.__return__") << edge.source_id;
+  }
+}
+
 // A body statement's edges carry its own kind, not that of the statement before it.
 TEST(RoutineBodyStatements, CarryTheirOwnStatementType) {
   const LineageGraph graph = resolved(
