@@ -353,6 +353,19 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   annotate_control_flow(run, stmt, facts, edge_count_before);
 }
 
+// Lets go of the trees of the statements before `done` that the run holds for good, once the
+// visitor and the overlay forget what they remembered of them: their addresses may be handed out
+// again.
+void release_resolved_trees(RunState& run, CompositeVisitor& visitor, std::size_t done) {
+  ReleasableTrees& trees = run.releasable_trees;
+  for (; trees.next < trees.arenas.size() && trees.arenas[trees.next].end <= done; ++trees.next) {
+    std::shared_ptr<sqlkit::Arena>& arena = trees.arenas[trees.next].arena;
+    visitor.select_visitor().forget_trees_in(*arena);
+    run.context.tree_overlay.forget(*arena);
+    arena.reset();
+  }
+}
+
 }  // namespace
 
 void run_statement_loop(RunState& run, const NormalizedAST& ast) {
@@ -381,7 +394,9 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     } catch (...) {
       record_failure(run, *stmt, "unknown error");
     }
+    release_resolved_trees(run, visitor, position + 1);
   }
+  release_resolved_trees(run, visitor, ast.statements.size());
   *run.statement_position = metadata::ScriptDdlMetadataProvider::kScriptEnd;
 }
 

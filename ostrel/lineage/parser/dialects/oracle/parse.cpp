@@ -573,7 +573,9 @@ class FragmentReader {
       for (sqlkit::Expr* node : parsed.statements) {
         if (!node->is(sqlkit::exp::Command)) record_.statements.push_back(node);
       }
-      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+      for (std::shared_ptr<sqlkit::Arena>& arena : parsed.arenas) {
+        record_.arenas.push_back(std::move(arena));
+      }
     } catch (const sqlkit::TokenError&) {
       // The declarations after the header still count.
     }

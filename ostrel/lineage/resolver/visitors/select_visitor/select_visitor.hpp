@@ -25,6 +25,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   using DelegatingVisitor::DelegatingVisitor;
 
   void visit_select(const sqlkit::Expr& stmt, Scope& scope) override;
+  // Forgets the nodes of `arena` it remembered, for a run done with that arena's trees.
+  void forget_trees_in(const sqlkit::Arena& arena);
 
   // ---- WITH and FROM; the returned scopes belong to this visitor
   Scope& resolve_cte(const sqlkit::Expr& stmt, Scope& scope) override;

@@ -54,6 +54,12 @@ void connect_outputs_to_variables(GraphBuilder& graph, const std::vector<Lineage
 
 }  // namespace
 
+void SelectVisitor::forget_trees_in(const sqlkit::Arena& arena) {
+  const auto in_arena = [&arena](const sqlkit::Expr* node) { return &node->arena() == &arena; };
+  std::erase_if(registered_subqueries_, in_arena);
+  std::erase_if(lateral_numbers_, [&](const auto& entry) { return in_arena(entry.first); });
+}
+
 Scope& SelectVisitor::child_scope(Scope& parent) {
   scopes_.push_back(parent.push());
   return *scopes_.back();
