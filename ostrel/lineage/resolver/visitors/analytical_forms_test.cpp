@@ -305,6 +305,17 @@ TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
        {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
        {},
        {"v.name"}},
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT COLUMNS(* EXCLUDE (name)) FROM t",
+       {"t.id -> r.id", "t.amt_a -> r.amt_a", "t.amt_b -> r.amt_b"},
+       {},
+       {"r.name", "r._col1"}},
+      // The alias names each picked column by the pattern's groups.
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT COLUMNS('amt_(.*)') AS 'total_\\1' FROM t",
+       {"t.amt_a -> r.total_a", "t.amt_b -> r.total_b"},
+       {"t.amt_a -> r.total_b"},
+       {}},
       // Wrapped in a call, each picked column makes its own output.
       {"duckdb",
        table + "CREATE TABLE r AS SELECT max(COLUMNS('^amt')) FROM t",
