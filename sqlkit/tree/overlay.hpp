@@ -37,6 +37,10 @@ class TreeOverlay {
   // returns the copy's root: `target`, or what replaces it.
   Expr* apply(const Expr& original, Expr& target) const;
 
+  // Drops the edits of the nodes in `arena` and the overlay's hold on it, for a reader done with
+  // that arena's trees: its addresses may then be handed out again.
+  void forget(const Arena& arena);
+
   // The overlay the generator reads on this thread while the scope lives (the previous one
   // again after it).
   class Scope {

@@ -43,6 +43,8 @@ struct ResolutionContext {
   // Routines whose CREATE held their whole body, lower-cased: nothing after it reads their
   // parameters.
   std::set<std::string> closed_routines{};
+  // Tables and views whose CTAS or view query named every column they have, by fqn.
+  std::set<std::string> tables_of_known_columns{};
   // The names of the routine whose body is being read now, as its language reads them; null at
   // the script's own level.
   RoutineScope* routine = nullptr;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/util/text.hpp"
@@ -87,6 +90,81 @@ TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
     }
   }
   EXPECT_TRUE(masked_server);
+}
+
+// Asked for a table's columns, notes which of the watched arenas still hold trees.
+class ArenaWatch : public metadata::MetadataProvider {
+ public:
+  metadata::ColumnList get_columns(std::string_view table, std::string_view, std::string_view,
+                                   std::string_view) const override {
+    std::vector<bool> alive;
+    for (const std::weak_ptr<sqlkit::Arena>& arena : arenas) alive.push_back(!arena.expired());
+    asked.emplace_back(std::string(table), std::move(alive));
+    return nullptr;
+  }
+  std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
+                                            std::string_view) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> get_view_definition(std::string_view, std::string_view,
+                                                 std::string_view,
+                                                 std::string_view) const override {
+    return std::nullopt;
+  }
+
+  std::vector<std::weak_ptr<sqlkit::Arena>> arenas;
+  mutable std::vector<std::pair<std::string, std::vector<bool>>> asked;
+};
+
+// Three statements of one script, each parsed apart into an arena of its own, as the parts of a
+// long script are.
+parser::NormalizedAST three_statements_apart(ArenaWatch& watch) {
+  parser::NormalizedAST ast = parse("SELECT 1", "mysql");
+  ast.statements.clear();
+  ast.arenas.clear();
+  ast.statement_arenas.clear();
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    parser::NormalizedAST part = parse("INSERT INTO t" + n + " (a) SELECT a FROM s" + n, "mysql");
+    ast.statements.insert(ast.statements.end(), part.statements.begin(), part.statements.end());
+    for (const std::shared_ptr<sqlkit::Arena>& arena : part.arenas) {
+      watch.arenas.push_back(arena);
+      ast.arenas.push_back(arena);
+      ast.statement_arenas.push_back(arena.get());
+    }
+  }
+  return ast;
+}
+
+TEST(LineageResolver, AScriptHandedOverLetsEachStatementsTreesGoOnceResolved) {
+  auto watch = std::make_shared<ArenaWatch>();
+  parser::NormalizedAST ast = three_statements_apart(*watch);
+  ASSERT_EQ(watch->arenas.size(), 3u);
+  LineageGraph graph = LineageResolver(std::nullopt, watch).resolve(std::move(ast));
+  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(),
+                          [](const LineageEdge& edge) { return edge.target_id == "t3.a"; }));
+  // A statement reads its tables with its own trees there and its predecessors' gone.
+  bool third_read_alone = false;
+  for (const auto& [table, alive] : watch->asked) {
+    if (table.size() != 2 || (table[0] != 's' && table[0] != 't')) continue;
+    const std::size_t own = static_cast<std::size_t>(table[1] - '1');
+    EXPECT_TRUE(alive[own]) << table << " was read after its statement's trees went";
+    if (own == 2 && !alive[0] && !alive[1]) third_read_alone = true;
+  }
+  EXPECT_TRUE(third_read_alone);
+  for (const std::weak_ptr<sqlkit::Arena>& arena : watch->arenas) EXPECT_TRUE(arena.expired());
+}
+
+TEST(LineageResolver, AScriptTheCallerKeepsKeepsItsTrees) {
+  auto watch = std::make_shared<ArenaWatch>();
+  const parser::NormalizedAST ast = three_statements_apart(*watch);
+  LineageGraph graph = LineageResolver(std::nullopt, watch).resolve(ast);
+  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(),
+                          [](const LineageEdge& edge) { return edge.target_id == "t3.a"; }));
+  ASSERT_FALSE(watch->asked.empty());
+  for (const auto& [table, alive] : watch->asked) {
+    EXPECT_EQ(alive, std::vector<bool>(3, true)) << table;
+  }
 }
 
 }  // namespace

@@ -129,12 +129,16 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     // A DO block is no routine the statements after it belong to.
     if (is_do_block_statement(stmt)) return false;
     std::string kind = upper_kind(stmt);
-    // A function whose whole body the statement holds (RETURN expr, a query, a quoted body of
-    // SQL): nothing after it is its.
+    // A routine whose whole body the statement holds (RETURN expr, a query, a quoted body of
+    // SQL, a body read into its tree): nothing after it is its.
     const Expr* body = stmt.expression();
-    if (kind == "FUNCTION" && body != nullptr &&
-        (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
-         declared_language(stmt) == "SQL")) {
+    const bool whole =
+        body != nullptr &&
+        ((kind == "FUNCTION" &&
+          (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
+           declared_language(stmt) == "SQL")) ||
+         ((kind == "FUNCTION" || kind == "PROCEDURE") && body->is(exp::Block)));
+    if (whole) {
       const std::string name = created_name(stmt);
       run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
       run.context.current_subprogram.clear();
@@ -353,6 +357,19 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   annotate_control_flow(run, stmt, facts, edge_count_before);
 }
 
+// Lets go of the trees of the statements before `done` that the run holds for good, once the
+// visitor and the overlay forget what they remembered of them: their addresses may be handed out
+// again.
+void release_resolved_trees(RunState& run, CompositeVisitor& visitor, std::size_t done) {
+  ReleasableTrees& trees = run.releasable_trees;
+  for (; trees.next < trees.arenas.size() && trees.arenas[trees.next].end <= done; ++trees.next) {
+    std::shared_ptr<sqlkit::Arena>& arena = trees.arenas[trees.next].arena;
+    visitor.select_visitor().forget_trees_in(*arena);
+    run.context.tree_overlay.forget(*arena);
+    arena.reset();
+  }
+}
+
 }  // namespace
 
 void run_statement_loop(RunState& run, const NormalizedAST& ast) {
@@ -381,7 +398,9 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     } catch (...) {
       record_failure(run, *stmt, "unknown error");
     }
+    release_resolved_trees(run, visitor, position + 1);
   }
+  release_resolved_trees(run, visitor, ast.statements.size());
   *run.statement_position = metadata::ScriptDdlMetadataProvider::kScriptEnd;
 }
 

@@ -149,6 +149,30 @@ TEST(AnalyticalForms, AsofJoinsReadBothSides) {
   });
 }
 
+// ClickHouse names an expression wherever it stands and a scalar of its WITH: later items read
+// the name as that expression, not as a column.
+TEST(AnalyticalForms, ClickHouseNamesAreTheirExpressions) {
+  std::vector<FormCase> cases = {
+      {"clickhouse",
+       "CREATE TABLE r ENGINE = Memory AS SELECT (f(j) AS x), x.1 AS a FROM src",
+       {"src.j -> r.a"},
+       {},
+       {"x.1", "src.x"}},
+      {"clickhouse",
+       "CREATE TABLE r ENGINE = Memory AS WITH sum(q) AS s SELECT s AS a FROM src",
+       {"src.q -> r.a"},
+       {},
+       {"src.s"}},
+  };
+  expect_forms(cases);
+  for (const FormCase& row : cases) {
+    SCOPED_TRACE(row.sql);
+    for (const ParseWarning& warning : testing::resolve_script(row.dialect, row.sql).warnings) {
+      EXPECT_NE(warning.code, "UNKNOWN_COLUMN") << warning.message;
+    }
+  }
+}
+
 // Among the query's tables, an unqualified column is the one whose table the script already
 // wrote it into.
 TEST(AnalyticalForms, ColumnsTheScriptWroteAreDeclared) {
@@ -164,6 +188,28 @@ TEST(AnalyticalForms, ColumnsTheScriptWroteAreDeclared) {
          {"ext.v"}});
   }
   expect_forms(cases);
+}
+
+// A table or view the script made from a query has the columns the query named: an unqualified
+// column it lacks is the other table's, without a guess.
+TEST(AnalyticalForms, ColumnsOfMadeObjectsAreKnown) {
+  std::vector<FormCase> cases;
+  for (const char* maker : {"CREATE VIEW d AS", "CREATE TABLE d AS"}) {
+    cases.push_back({"postgres",
+                     std::string(maker) +
+                         " SELECT id, a FROM s; "
+                         "CREATE TABLE r AS SELECT x, a FROM d JOIN e ON d.id = e.id",
+                     {"e.x -> r.x", "s.a -> r.a"},
+                     {},
+                     {"d.x", "e.a"}});
+  }
+  expect_forms(cases);
+  for (const FormCase& row : cases) {
+    SCOPED_TRACE(row.sql);
+    for (const ParseWarning& warning : testing::resolve_script(row.dialect, row.sql).warnings) {
+      EXPECT_NE(warning.code, "AMBIGUOUS_COLUMN") << warning.message;
+    }
+  }
 }
 
 TEST(AnalyticalForms, AColumnReferencedQualifiedIsCertain) {

@@ -5,6 +5,7 @@
 
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -88,12 +89,17 @@ std::string ExpressionResolver::guessed_table(const ColumnRef& ref, const Scope&
       }
     }
   }
-  // A table whose declared columns lack the name is no candidate.
+  // A table whose declared columns lack the name is no candidate, nor one whose CTAS or view
+  // query named all its columns without it.
   std::vector<std::string> candidates;
   const std::string wanted = text::lower(ref.col_name);
   for (const TableSource* table : tables) {
     if (table->fqn.empty() ||
         std::find(candidates.begin(), candidates.end(), table->fqn) != candidates.end()) {
+      continue;
+    }
+    if (context_.tables_of_known_columns.contains(table->fqn) &&
+        graph_.column_of_table_in_any_case(table->fqn, wanted) == nullptr) {
       continue;
     }
     if (scope.metadata() != nullptr) {

@@ -99,6 +99,14 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_column(const sqlkit::Expr&
   if (ref.table_name.empty() && is_session_value(col, col_name, scope)) return {};
   if (StepResult claimed = column_variable_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = loop_row_field(ref, scope)) return std::move(*claimed);
+  if (!ref.table_name.empty() && !ref.has_db && ref.qualifier_source == nullptr &&
+      earlier_select_items_.scope == &scope && earlier_select_items_.sources != nullptr) {
+    // x.1 of an earlier item's tuple x: an element of that expression.
+    const SelectItemSources& earlier = *earlier_select_items_.sources;
+    if (auto item = earlier.find(text::lower(ref.table_name)); item != earlier.end()) {
+      return item->second;
+    }
+  }
   if (ref.table_name.empty() && earlier_select_items_.scope == &scope &&
       earlier_select_items_.sources != nullptr) {
     const SelectItemSources& earlier = *earlier_select_items_.sources;

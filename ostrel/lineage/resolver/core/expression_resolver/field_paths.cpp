@@ -17,8 +17,10 @@ namespace key = sqlkit::key;
 namespace {
 
 bool has_struct_fields(std::string_view grammar) {
+  // ClickHouse's tuples and nested columns and Redshift's SUPER values are read so too.
   static const std::set<std::string, std::less<>> kGrammars = {
-      "spark", "spark2", "databricks", "hive", "duckdb", "trino", "presto", "athena", "bigquery"};
+      "spark",  "spark2", "databricks", "hive",       "duckdb",  "trino",
+      "presto", "athena", "bigquery",   "clickhouse", "redshift"};
   return kGrammars.contains(grammar);
 }
 
@@ -40,15 +42,16 @@ bool some_source_has(const Scope& scope, const std::string& column) {
   return false;
 }
 
-// The query block names one source of its own, a table.
+// The query block reads one table of its own, under whatever names (db.src and src), beside
+// any derived sources (an UNNEST).
 bool reads_one_table(const Scope& scope) {
-  std::size_t count = 0;
-  bool physical = false;
+  std::string_view table;
   for (const auto& [name, source] : scope.tables()) {
-    ++count;
-    physical = source->is_physical;
+    if (!source->is_physical) continue;
+    if (!table.empty() && table != source->fqn) return false;
+    table = source->fqn;
   }
-  return count == 1 && physical;
+  return !table.empty();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -186,6 +187,13 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
                        .type = EdgeType::DIRECT,
                        .sql_start = positioned ? positioned->sql_start : std::nullopt,
                        .sql_end = positioned ? positioned->sql_end : std::nullopt});
+  }
+  // A query that named every column (no star left) gives the object all it has.
+  if (std::none_of(targets.begin(), targets.end(),
+                   [](const LineageNode* target) { return target->name == "*"; })) {
+    context().tables_of_known_columns.insert(tbl_fqn);
+  } else {
+    context().tables_of_known_columns.erase(tbl_fqn);
   }
   if (stmt != nullptr) mark_key_columns(tbl_fqn, *stmt);
   // Outputs that did not reach the target (a star left behind) have no column to return.

@@ -419,15 +419,13 @@ std::string failures(const Row& row) {
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
-// other's names; RETURNING INTO goes to a variable shared between routines.
+// other's names; an UPDATE's SET reads a column of its name from another routine's table.
 const std::set<std::string> kKnownGaps = {
     "assignment_chain/package_member_after_one",
     "cursor_for_loop/mixed_case",
     "cursor_for_loop/package_member_after_one",
     "cursor_for_loop/quoted_at_declaration",
     "cursor_open_fetch/package_member_after_one",
-    "cursor_open_fetch/quoted",
-    "cursor_open_fetch/quoted_after_one",
     "insert_values_record/package_member_after_one",
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",

@@ -64,6 +64,9 @@ struct Language {
   std::function<std::string(const std::string& name, Spelling, bool at_declaration)> spell;
   // Statements run inside the context (IF, a loop, a handler), as the body of a routine.
   std::function<std::string(const std::string& statements, Context)> wrap;
+  // The whole script of a row as the variant writes it, where the language's own fields need it
+  // (MySQL's DELIMITER); none leaves it as filled.
+  std::function<std::string(const std::string& script, const Variant&)> finish = {};
 };
 
 // The names one instance of a form writes. The instance under test has no prefix; the routines
@@ -240,6 +243,7 @@ inline Row make_row(const Language& language, const Form& form, const Variant& v
     }
   }
   row.sql = before + row.sql + "\n" + after;
+  if (language.finish) row.sql = language.finish(row.sql, variant);
   return row;
 }
 

@@ -31,6 +31,26 @@ TEST(ObjectNames, FieldPathsReadTheColumnOfTheFromTable) {
                      {"t.widget -> __result___2.id"},
                      "widget.asset.id -> __result___2.id"});
   }
+  // A schema-qualified table, or a derived source beside it, leaves the column its table's.
+  for (const char* dialect : {"spark", "hive", "trino"}) {
+    cases.push_back({dialect,
+                     "SELECT c.f AS a FROM db.src",
+                     {"db.src.c -> __result__.a"},
+                     "c.f -> __result__.a"});
+  }
+  cases.push_back({"trino",
+                   "SELECT c.f AS a, u.x FROM src CROSS JOIN UNNEST(arr) AS u(x)",
+                   {"src.c -> __result__.a", "src.arr -> __result__.x"},
+                   "c.f -> __result__.a"});
+  // ClickHouse's tuples and Redshift's SUPER values are fields of their column too.
+  for (const char* dialect : {"clickhouse", "redshift"}) {
+    cases.push_back(
+        {dialect, "SELECT c.f AS a FROM src", {"src.c -> __result__.a"}, "c.f -> __result__.a"});
+  }
+  cases.push_back({"clickhouse",
+                   "CREATE TABLE src (c Tuple(f Int32)) ENGINE = Memory; SELECT c.f AS a FROM src",
+                   {"src.c -> __result___2.a"},
+                   "c.f -> __result___2.a"});
   for (const char* dialect : {"spark", "databricks", "hive"}) {
     cases.push_back({dialect,
                      "SELECT item.sku FROM orders o LATERAL VIEW explode(o.items) t AS item",

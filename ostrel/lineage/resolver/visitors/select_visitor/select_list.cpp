@@ -68,6 +68,12 @@ bool names_earlier_select_items(const std::string& dialect) {
   return false;
 }
 
+// ClickHouse names an expression wherever it stands ((f(j) AS x)) and a scalar of its WITH
+// (WITH sum(q) AS s): later items read the name as the expression.
+bool names_expressions_anywhere(const std::string& dialect) {
+  return text::lower(dialect) == "clickhouse";
+}
+
 bool is_auto_named(const sqlkit::Expr& item) {
   return !item.is({exp::Alias, exp::Column, exp::Star}) && item.alias().empty();
 }
@@ -96,6 +102,19 @@ std::vector<LineageNode*> SelectVisitor::resolve_select_list(const sqlkit::Expr&
     restore_earlier_items.resolver = &resolver();
     restore_earlier_items.kept =
         resolver().set_earlier_select_items({.sources = &earlier_items, .scope = &scope});
+  }
+  const bool names_anywhere =
+      reads_earlier_items && names_expressions_anywhere(strategy().grammar());
+  if (names_anywhere) {
+    if (const sqlkit::Expr* with = stmt.arg(sqlkit::key::with_).node()) {
+      for (const sqlkit::Expr* cte : with->expressions()) {
+        if (cte == nullptr || !cte->arg(sqlkit::key::scalar).truthy() || cte->this_() == nullptr) {
+          continue;
+        }
+        earlier_items.insert_or_assign(text::lower(cte->alias()),
+                                       resolver().resolve(cte->this_(), scope));
+      }
+    }
   }
   std::span<sqlkit::Expr* const> items = select_items(context(), stmt);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -146,6 +165,13 @@ std::vector<LineageNode*> SelectVisitor::resolve_select_list(const sqlkit::Expr&
     }
     if (reads_earlier_items && item->is(exp::Alias) && !item->alias().empty()) {
       earlier_items.insert_or_assign(text::lower(item->alias()), sources);
+    }
+    if (names_anywhere) {
+      for (const sqlkit::Expr* named : inner->find_all(exp::Alias)) {
+        if (named == item || named->alias().empty() || named->this_() == nullptr) continue;
+        earlier_items.insert_or_assign(text::lower(named->alias()),
+                                       resolver().resolve(named->this_(), scope));
+      }
     }
     bridge().connect_expr_to_target(sources, {&output});
     connect_further_value_rows(sources, output);

@@ -1,35 +1,16 @@
 #include "ostrel/lineage/parser/dialects/postgresql/body/body_tree.hpp"
 
 #include <algorithm>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_set>
 
 #include "ostrel/lineage/parser/blocks/block_builder.hpp"
+#include "ostrel/lineage/parser/blocks/body_tokenizer.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/body/body_reader.hpp"
 #include "ostrel/util/text.hpp"
-#include "sqlkit/tokens/tokenizer.hpp"
 
 namespace ostrel::lineage::parser::pgpl_body {
 namespace {
-
-// The dialect's tokenizer without command words: a body's DECLARE, EXECUTE and FETCH are the
-// block language's own words, not commands whose rest is text.
-const sqlkit::Tokenizer& body_tokenizer(const sqlkit::Dialect& dialect) {
-  static std::mutex mutex;
-  static std::map<std::uint64_t, std::unique_ptr<const sqlkit::Tokenizer>> tokenizers;
-  const std::lock_guard lock(mutex);
-  std::unique_ptr<const sqlkit::Tokenizer>& tokenizer = tokenizers[dialect.serial()];
-  if (!tokenizer) {
-    sqlkit::Tokenizer::Tables tables = dialect.tokenizer().tables();
-    tables.commands.clear();
-    tokenizer = std::make_unique<const sqlkit::Tokenizer>(
-        std::make_shared<const sqlkit::Tokenizer::Tables>(std::move(tables)));
-  }
-  return *tokenizer;
-}
 
 using blocks::Piece;
 
@@ -79,6 +60,10 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
     case Piece::Kind::Quiet:
       if (!quiet.contains(first_word())) return false;
       break;
+    case Piece::Kind::Return:
+      // The RETURN family's reading comes later: only a RETURN without a value for now.
+      if (piece.first < piece.last) return false;
+      break;
     default:
       return false;
   }
@@ -111,7 +96,7 @@ sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& di
                                 sqlkit::Arena& arena) {
   std::vector<sqlkit::Token> tokens;
   try {
-    tokens = body_tokenizer(dialect).tokenize(body);
+    tokens = blocks::body_tokenizer(dialect).tokenize(body);
   } catch (const sqlkit::SqlkitError&) {
     return nullptr;
   }
@@ -130,7 +115,7 @@ sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& di
 
 sqlkit::Expr* read_body(std::string_view body, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
                         std::vector<std::string>& diagnostics) {
-  const std::vector<sqlkit::Token> tokens = body_tokenizer(dialect).tokenize(body);
+  const std::vector<sqlkit::Token> tokens = blocks::body_tokenizer(dialect).tokenize(body);
   const std::optional<blocks::Piece> pieces = read_body_pieces(tokens);
   if (!pieces) return nullptr;
   blocks::BlockBuilder builder({.text = body, .tokens = tokens}, dialect, arena, diagnostics);

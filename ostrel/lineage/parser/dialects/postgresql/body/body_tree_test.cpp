@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/blocks/tree_shape_test.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
-#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::parser::pgpl_body {
@@ -23,35 +22,7 @@ const sqlkit::Dialect& grammar() {
   return sqlkit::Dialect::get_or_raise("custompostgres");
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// The tree as nested class names: "block(declare ifblock(eq block(insert) -))".
-std::string shape(const sqlkit::Expr* node) {
-  if (node == nullptr) return "-";
-  const dialects::ProceduralNodes& procedural = dialects::procedural_nodes();
-  std::vector<const sqlkit::Expr*> children;
-  if (node->is(exp::Block)) {
-    for (const sqlkit::Expr* item : node->expressions()) children.push_back(item);
-  } else if (node->is(exp::IfBlock)) {
-    children = {node->this_(), node->find_arg(key::true_).node(),
-                node->find_arg(key::false_).node()};
-  } else if (node->is(exp::WhileBlock)) {
-    children = {node->this_(), node->find_arg(key::body).node()};
-  } else if (node->is(procedural.ForLoop)) {
-    children = {node->this_(), node->expression(), node->find_arg(key::body).node()};
-  } else if (node->is(procedural.Handler)) {
-    children = {node->find_arg(key::body).node()};
-  } else {
-    return lower(node->cls()->name());
-  }
-  std::string out = lower(node->cls()->name()) + "(";
-  for (std::size_t i = 0; i < children.size(); ++i) out += (i > 0 ? " " : "") + shape(children[i]);
-  return out + ")";
-}
+using blocks::testing::shape;
 
 struct BodyCase {
   const char* label;
