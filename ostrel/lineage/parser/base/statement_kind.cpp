@@ -179,10 +179,13 @@ bool quiet_words(const std::vector<std::string>& words) {
   const std::string& first = words.front();
   if (one_of(kKeptOnPurpose, first)) return true;
   // A lone GRANT or DROP names nothing it acts on, a GRANT without grantees no one it grants
-  // to: neither is a statement of its kind.
+  // to: neither is a statement of its kind. T-SQL's REVOKE takes its grantees after TO as well.
   if (first == "GRANT" || first == "DENY" || first == "REVOKE") {
-    const std::string_view grantees = first == "REVOKE" ? "FROM" : "TO";
-    return words.size() > 2 && std::find(words.begin() + 2, words.end(), grantees) != words.end();
+    const auto names_grantees = [&](const std::string& word) {
+      return word == "TO" || (first == "REVOKE" && word == "FROM");
+    };
+    return words.size() > 2 &&
+           std::find_if(words.begin() + 2, words.end(), names_grantees) != words.end();
   }
   if (one_of(kQuietOpeners, first)) return words.size() > 1 || one_of(kOneWordStatements, first);
   if (first == "CREATE" || first == "ALTER" || first == "REPLACE") {

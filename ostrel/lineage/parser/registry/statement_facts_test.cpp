@@ -45,8 +45,9 @@ const FactsCase kScripts[] = {
      "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;\n"
      "CREATE PROCEDURE q() BEGIN UPDATE t SET a = 1; END;",
      {"_ddlstatement  ", "_ddlstatement  ", "update p ", "update q "}},
-    // The body's statements stand where the routine stood.
-    {"postgres",
+    // The body's statements stand where the routine stood (a dialect whose grammar reads no
+    // body into a tree).
+    {"kingbase",
      "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  IF x > 1 THEN\n    UPDATE t SET a = 1;\n"
      "  END IF;\n  DELETE FROM t;\nEND;\n$$ LANGUAGE plpgsql;\nUPDATE t SET a = 1;",
      {"create  ", "update f ?x > 1/TRUE", "delete f ", "update  "}},

@@ -390,6 +390,25 @@ TEST(ValidDialectForms, ClickHouseJoinsOutputsAndViews) {
        "SQL SECURITY INVOKER AS SELECT a, b FROM s",
        {"s.a -> __v_src__.a", "__v_src__.a -> v.x", "__v_src__.b -> v.y"}},
       {"CREATE VIEW v DEFINER = 'u' SQL SECURITY NONE AS SELECT a FROM s", {"__v_src__.a -> v.a"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id SOURCE(CLICKHOUSE(TABLE 's')) "
+       "LAYOUT(FLAT()) LIFETIME(300) DEFINER = u SQL SECURITY DEFINER",
+       {"d.id", "d.name"}},
+      {"SELECT a FROM s SETTINGS max_threads = 2 INTO OUTFILE 'f.csv'",
+       {"__result__.a -> f.csv.a"}},
+      // A query parameter of a view is no column; a call of the view reads its columns.
+      {"CREATE VIEW v AS SELECT a FROM t WHERE c = {p:UInt32};\n"
+       "INSERT INTO r SELECT a FROM v(p = 1)",
+       {"t.c -> __v_src__.*", "__v_src__.a -> v.a", "v.a -> __insert_src__.a"}},
+      // t.* unnests each array column of t under its own name; every aliased item is its own
+      // virtual column.
+      {"INSERT INTO r SELECT a FROM t ARRAY JOIN t.*", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO r SELECT a, x FROM t LEFT ARRAY JOIN t.*, arr AS x",
+       {"t.a -> __insert_src__.a", "t.arr -> __array_join__.x",
+        "__array_join__.x -> __insert_src__.x"},
+       {"t.x -> __insert_src__.x"}},
+      {"INSERT INTO r SELECT y, x FROM t ARRAY JOIN b AS y, arr AS x",
+       {"t.b -> __array_join__.y", "t.arr -> __array_join__.x"},
+       {"t.x -> __insert_src__.x"}},
   };
   forms.insert(forms.end(), more.begin(), more.end());
   expect_forms("clickhouse", forms);
@@ -741,6 +760,10 @@ TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
                    {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a "
                     "VARCHAR(36)\nALTER TABLE t\nDROP COLUMN b",
                     {"t.a"}},
+                   {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a VARCHAR(36) "
+                    "COLLATE Latin1_General_CI_AS NOT NULL\nALTER TABLE t ALTER COLUMN b int "
+                    "SPARSE NULL\nINSERT INTO u SELECT a FROM t",
+                    {"t.a -> __insert_src__.a", "__insert_src__.a -> u.a"}},
                    {"INSERT INTO t SELECT a FROM s; GO\nINSERT INTO u SELECT b FROM s;\nGO;",
                     {"__insert_src__.a -> t.a", "s.b -> __insert_src__:2.b"}},
                });
@@ -811,9 +834,16 @@ TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
        "INSERT INTO x SELECT a FROM s",
        {"s.a -> __insert_src__.a", "__insert_src__.a -> x.a"}},
       {"CREATE VIEW v WITH SCHEMABINDING, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
+      {"CREATE TABLE t (a INT, b INT) WITH (DISTRIBUTION = HASH(a), CLUSTERED INDEX (a DESC, b), "
+       "PARTITION (a RANGE RIGHT FOR VALUES (1, 2)))",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t WITH (CLUSTERED INDEX (a), DISTRIBUTION = ROUND_ROBIN) AS SELECT a FROM s",
+       kTableFromS},
   };
   expect_forms("tsql", forms);
-  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "ALTER TABLE t NOCHECK CONSTRAINT ALL",
+  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "REVOKE SELECT ON t TO u CASCADE",
+                        "REVOKE EXECUTE ON OBJECT::dbo.p TO u", "DENY SELECT ON t TO u",
+                        "ALTER TABLE t NOCHECK CONSTRAINT ALL",
                         "ALTER TABLE t WITH CHECK CHECK CONSTRAINT ALL",
                         "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h))",
                         "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF)"});

@@ -248,10 +248,8 @@ const std::vector<std::string> kKnownFailures = {
     "out_parameter_named_call/*/quoted/*",
     // A field filled alone is read as a table's column.
     "record_fields_one_by_one/*",
-    // A scalar subquery assigned inside IF, a loop or a handler is read, with a parse error.
-    "scalar_subquery/*/if",
+    // A scalar subquery assigned inside a loop over numbers is read, with a parse error.
     "scalar_subquery/*/loop",
-    "scalar_subquery/*/handler",
     // A parameter or output column named like a column the script never gives the table hides
     // the column.
     "sql_function_parameter_named_like_column/*",

@@ -85,9 +85,13 @@ void SelectVisitor::register_joined_source(const sqlkit::Expr& join, const sqlki
     register_lateral_source(joined, scope);
   } else if (joined.is(exp::Unnest)) {
     register_unnest_source(joined, scope);
-  } else if (is_array_join(join) && joined.is(exp::Alias)) {
-    // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
-    register_array_join(joined, scope);
+  } else if (is_array_join(join)) {
+    // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same; each aliased item of
+    // ARRAY JOIN a AS x, b AS y is a virtual column.
+    if (joined.is(exp::Alias)) register_array_join(joined, scope);
+    for (const sqlkit::Expr* item : join.find_arg(key::expressions).list()) {
+      if (item != nullptr && item->is(exp::Alias)) register_array_join(*item, scope);
+    }
   }
 }
 

@@ -60,6 +60,10 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
     case Piece::Kind::Quiet:
       if (!quiet.contains(first_word())) return false;
       break;
+    case Piece::Kind::Return:
+      // The RETURN family's reading comes later: only a RETURN without a value for now.
+      if (piece.first < piece.last) return false;
+      break;
     default:
       return false;
   }

@@ -50,6 +50,15 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
   // sqlkit's.
   sqlkit::Parsed parse_alter_set();
+  // Entered after ALTER of ALTER TABLE: ALTER COLUMN a type [COLLATE c] [NULL | NOT NULL]
+  // [SPARSE] changes the column's type and whether it takes NULL; other ALTERs are sqlkit's.
+  Expr* parse_alter_column();
+  // table_storage.cpp, entered after CLUSTERED, CLUSTERED INDEX or PARTITION of a table's
+  // WITH (...): CLUSTERED COLUMNSTORE INDEX [ORDER (a)], CLUSTERED INDEX (a [ASC | DESC], ...)
+  // and PARTITION (a RANGE [LEFT | RIGHT] FOR VALUES (...)); null with nothing consumed for any
+  // other property.
+  Expr* parse_clustered_storage();
+  Expr* parse_partition_ranges();
   // Entered after WITH: a routine's options (ENCRYPTION, RECOMPILE, EXECUTE AS 'u', ...) when
   // a view's attribute and a comma begin them; null with nothing consumed otherwise.
   Expr* parse_routine_options();
