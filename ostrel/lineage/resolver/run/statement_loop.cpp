@@ -129,12 +129,16 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     // A DO block is no routine the statements after it belong to.
     if (is_do_block_statement(stmt)) return false;
     std::string kind = upper_kind(stmt);
-    // A function whose whole body the statement holds (RETURN expr, a query, a quoted body of
-    // SQL): nothing after it is its.
+    // A routine whose whole body the statement holds (RETURN expr, a query, a quoted body of
+    // SQL, a body read into its tree): nothing after it is its.
     const Expr* body = stmt.expression();
-    if (kind == "FUNCTION" && body != nullptr &&
-        (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
-         declared_language(stmt) == "SQL")) {
+    const bool whole =
+        body != nullptr &&
+        ((kind == "FUNCTION" &&
+          (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
+           declared_language(stmt) == "SQL")) ||
+         ((kind == "FUNCTION" || kind == "PROCEDURE") && body->is(exp::Block)));
+    if (whole) {
       const std::string name = created_name(stmt);
       run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
       run.context.current_subprogram.clear();

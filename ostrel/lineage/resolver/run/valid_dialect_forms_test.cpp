@@ -554,6 +554,16 @@ TEST(ValidDialectForms, OracleConstraintStatesAndStorage) {
       {"CREATE TABLE t (a NUMBER) COLUMN STORE COMPRESS FOR ARCHIVE HIGH TABLESPACE ts", {"t.a"}},
       {"CREATE TABLE t (c NUMBER, d NUMBER);\nALTER TABLE t MODIFY (c DEFAULT 10 NOT NULL ENABLE)",
        {"t.c", "t.d"}},
+      // The AS of a LOB's storage opens no query.
+      {"CREATE TABLE t (a NUMBER, c CLOB) LOB (c) STORE AS SECUREFILE (TABLESPACE ts ENABLE "
+       "STORAGE IN ROW CHUNK 8192 NOCACHE) AS SELECT a, c FROM s",
+       {"s.a -> __t_src__.a", "__t_src__.c -> t.c"}},
+      {"CREATE TABLE t (a NUMBER, c CLOB) LOB (c) STORE AS BASICFILE c_seg", {"t.a", "t.c"}},
+      {"CREATE TABLE t (a NUMBER, d NUMBER GENERATED ALWAYS AS (a * 2) VIRTUAL, e NUMBER)",
+       {"t.a -> t.d", "t.e"}},
+      {"CREATE TABLE t (a NUMBER);\nALTER TABLE t ADD (c NUMBER DEFAULT 0 NOT NULL, d NUMBER "
+       "GENERATED ALWAYS AS (a * 2) VIRTUAL)",
+       {"t.c", "t.a -> t.d"}},
   };
   expect_forms("oracle", forms);
 }
@@ -782,6 +792,9 @@ TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
           {"CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN :NEW.a := 1; "
            "END;\n/\nINSERT INTO u SELECT a FROM s;",
            {"t -> g", "s.a -> __insert_src__.a"}},
+          // Client lines without a semicolon take no statement with them.
+          {"DEFINE owner = scott\n@@setup.sql\nINSERT INTO u SELECT a FROM &owner..t;",
+           {"owner.t.a -> __insert_src__.a"}},
       });
   expect_quiet("clickhouse", {"TRUNCATE TABLES FROM d ILIKE 'a%'",
                               "TRUNCATE ALL TABLES FROM d NOT ILIKE 'a%' ON CLUSTER c"});

@@ -45,10 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "CREATE PROCEDURE p AS BEGIN INSERT INTO e1 SELECT id FROM s1; "
                  "INSERT INTO e2 SELECT id FROM s2; END;",
                  kTwoInserts},
-        BodyCase{"IfFirstInTheBody", "oracle",
+        BodyCase{"IfFirstInTheBody",
+                 "oracle",
                  "CREATE PROCEDURE p AS BEGIN IF x > 0 THEN INSERT INTO e1 SELECT id FROM s1; "
                  "END IF; INSERT INTO e2 SELECT id FROM s2; END;",
-                 kTwoInserts},
+                 {"x -> _cond_1.* FILTER", "s1.id -> __insert_src__.id DIRECT",
+                  "__insert_src__.id -> e1.id DIRECT", "s2.id -> __insert_src__:2.id DIRECT",
+                  "__insert_src__:2.id -> e2.id DIRECT"}},
         BodyCase{"PackageMembersWithoutDeclarations", "oracle",
                  "CREATE PACKAGE BODY pkg AS\n"
                  "  PROCEDURE q AS\n  BEGIN\n    INSERT INTO e1 SELECT id FROM s1;\n  END;\n"
@@ -119,12 +122,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "  FORALL i IN 1 .. p_ids.COUNT INSERT INTO tgt (id) VALUES (p_ids(i));\n"
                  "END;\n/\n",
                  {"p.p_ids -> tgt.id DIRECT"}},
+        // A routine read whole ends where its body does: the query after it reads its own
+        // table, not the routine's parameter of that name.
+        BodyCase{"RoutineEndsWhereItsBodyEnds",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p(v IN NUMBER) IS\n  n NUMBER := 0;\n"
+                 "  d DATE := SYSDATE;\nBEGIN\n  INSERT INTO t1 (a, b, c) VALUES (v, n, d);\n"
+                 "END;\n/\nSELECT v FROM s2;\n",
+                 {"__constants__.0 -> p.n DIRECT", "p.v -> t1.a DIRECT", "p.n -> t1.b DIRECT",
+                  "p.d -> t1.c DIRECT", "s2.v -> __result___2.v DIRECT"}},
+        BodyCase{"QueriesIntoVariablesKeepTheirRowsApart",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  v1 NUMBER;\n  v2 NUMBER;\nBEGIN\n"
+                 "  SELECT a INTO v1 FROM s1;\n  SELECT a INTO v2 FROM s2;\n"
+                 "  INSERT INTO d1 (a) VALUES (v1);\n  INSERT INTO d2 (a) VALUES (v2);\nEND;\n",
+                 {"s1.a -> __result___1.a DIRECT", "__result___1.a -> p.v1 DIRECT",
+                  "s2.a -> __result___2.a DIRECT", "__result___2.a -> p.v2 DIRECT",
+                  "p.v1 -> d1.a DIRECT", "p.v2 -> d2.a DIRECT"}},
+        // A cursor's attributes read no column, in a guard or assigned.
+        BodyCase{"CursorAttributesReadNoData",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  CURSOR c IS SELECT a FROM s;\n  v NUMBER;\n"
+                 "  n NUMBER;\nBEGIN\n  OPEN c;\n  LOOP\n    FETCH c INTO v;\n"
+                 "    EXIT WHEN c%NOTFOUND;\n    INSERT INTO d (a) VALUES (v);\n  END LOOP;\n"
+                 "  n := SQL%ROWCOUNT;\n  CLOSE c;\nEND;\n",
+                 {"s.a -> __cursor_src__c.a DIRECT", "__cursor_src__c.a -> __cursor__c.a DIRECT",
+                  "__cursor__c.a -> p.v DIRECT", "p.v -> d.a DIRECT"}},
+        BodyCase{"AnonymousBlockOwnsItsVariables",
+                 "oracle",
+                 "DECLARE\n  v NUMBER;\nBEGIN\n  SELECT a INTO v FROM s;\n"
+                 "  INSERT INTO d (a) VALUES (v);\nEND;\n/\nSELECT v FROM s2;\n",
+                 {"s.a -> __result___1_1.a DIRECT", "__result___1_1.a -> __anon_block_1.v DIRECT",
+                  "__anon_block_1.v -> d.a DIRECT", "s2.v -> __result___2.v DIRECT"}},
         BodyCase{"FunctionReturnsAVariable",
                  "oracle",
                  "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
                  "BEGIN\n  SELECT sal INTO v FROM emp WHERE id = p_id;\n  RETURN v;\nEND;\n/\n",
-                 {"emp.sal -> __result___3.sal DIRECT", "__result___3.sal -> f.v DIRECT",
-                  "f.p_id -> __result___3.* FILTER", "emp.id -> __result___3.* FILTER",
+                 {"emp.sal -> __result___1.sal DIRECT", "__result___1.sal -> f.v DIRECT",
+                  "f.p_id -> __result___1.* FILTER", "emp.id -> __result___1.* FILTER",
                   "f.v -> f.__return__ DIRECT"}},
         BodyCase{
             "OpenForRecordsTheQuerysColumns",

@@ -159,6 +159,13 @@ class ProcedureVisitor : public DelegatingVisitor {
   std::map<std::string, std::string> first_signatures_;
   // The branches, loops and handlers around the body statement being walked.
   BlockFlow flow_;
+  // The queries INTO variables of the body being walked: each has a result of its own, named
+  // after the routine's ("__result___5_1", ...), so that two never share their columns.
+  struct IntoQueries {
+    std::string base;
+    std::size_t count = 0;
+  };
+  IntoQueries into_queries_;
   // The next IF walked is the ELSIF of the one before.
   bool elsif_next_ = false;
   // Lower-cased (routine, guard text) pairs already made into guard columns.

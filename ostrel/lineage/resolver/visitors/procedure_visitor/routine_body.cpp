@@ -99,6 +99,12 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
     std::string outer;
     ~BodyOwner() { owner = std::move(outer); }
   } body_owner{context().routine_body, std::exchange(context().routine_body, header.proc_fqn)};
+  struct QueriesOwner {
+    IntoQueries& queries;
+    IntoQueries outer;
+    ~QueriesOwner() { queries = std::move(outer); }
+  } queries_owner{into_queries_,
+                  std::exchange(into_queries_, IntoQueries{.base = scope.result_table()})};
   bool is_lang_sql = header.language == "SQL";
   bool string_body =
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
@@ -275,6 +281,9 @@ void ProcedureVisitor::resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& s
     if (header.language == "SQL") {
       resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
     } else {
+      if (stmt.arg(key::into).node() != nullptr) {
+        scope.set_result_table(into_queries_.base + "_" + std::to_string(++into_queries_.count));
+      }
       with_provenance(proc_fqn, [&] { make_select_visitor()->visit_select(stmt, scope); });
     }
     return;
