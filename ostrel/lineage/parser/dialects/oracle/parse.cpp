@@ -797,7 +797,11 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
     reader.close_units();
     for (sqlkit::ParseResult& tree : *parts[i].trees) {
       for (sqlkit::Expr* statement : tree.statements) record.statements.push_back(statement);
-      if (tree.arena) record.arenas.push_back(std::move(tree.arena));
+      // A unit's arena holds its trees alone: the resolver may let it go once past them.
+      if (tree.arena) {
+        record.statement_arenas.push_back(tree.arena.get());
+        record.arenas.push_back(std::move(tree.arena));
+      }
     }
   }
 
