@@ -827,7 +827,26 @@ TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
   };
   expect_forms("oracle", forms);
   expect_quiet("oracle", {"CREATE TYPE o AS OBJECT (a NUMBER, MEMBER FUNCTION f RETURN NUMBER, "
-                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
+                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL",
+                          "ALTER PACKAGE k COMPILE BODY", "ALTER PROCEDURE p COMPILE",
+                          "ALTER TRIGGER s.g DISABLE", "ALTER VIEW v COMPILE"});
+}
+
+// A flashback query reads the table as it was: the same columns.
+TEST(ValidDialectForms, OracleFlashbackQueriesAndCollations) {
+  const std::vector<Form> forms = {
+      {"INSERT INTO u SELECT a FROM t AS OF TIMESTAMP SYSTIMESTAMP - INTERVAL '1' HOUR",
+       {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT x.a FROM t AS OF SCN 123 x", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT a FROM t VERSIONS BETWEEN TIMESTAMP MINVALUE AND MAXVALUE "
+       "WHERE b = 1",
+       {"t.a -> __insert_src__.a", "t.b -> __insert_src__.*"}},
+      {"CREATE OR REPLACE EDITIONABLE VIEW v (a) DEFAULT COLLATION USING_NLS_COMP AS "
+       "SELECT a FROM t",
+       kViewOfT},
+      {"CREATE TABLE t (a NUMBER) DEFAULT COLLATION USING_NLS_COMP", {"t.a"}},
+  };
+  expect_forms("oracle", forms);
 }
 
 TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
