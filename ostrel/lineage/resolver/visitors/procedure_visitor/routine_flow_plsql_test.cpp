@@ -419,7 +419,7 @@ std::string failures(const Row& row) {
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
-// other's names; an UPDATE's SET reads a column of its name from another routine's table.
+// other's names.
 const std::set<std::string> kKnownGaps = {
     "assignment_chain/package_member_after_one",
     "cursor_for_loop/mixed_case",
@@ -430,11 +430,7 @@ const std::set<std::string> kKnownGaps = {
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",
-    "returning_into/after_one",
-    "returning_into/after_two",
-    "returning_into/first_of_two",
     "returning_into/package_member_after_one",
-    "returning_into/quoted_after_one",
     "rowtype_select_star/package_member_after_one",
     "scalar_subquery/package_member_after_one",
     "select_into_five/package_member_after_one",

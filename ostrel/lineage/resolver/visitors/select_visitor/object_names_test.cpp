@@ -1,8 +1,10 @@
 // How the names a query writes find their objects: field paths inside a column, names of four
 // parts, one node per object however it is spelled, names that are no column of the table.
+#include <string>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/lineage_pairs_test.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {
@@ -135,6 +137,17 @@ TEST(ObjectNames, NamesReadAsTheirDialectReadsThem) {
                      {"src.a -> r.a"},
                      {},
                      {"DB.t1", "DB.t1.a"}});
+  }
+  // A table declared by its columns is the first spelling too, before any query reads it.
+  for (const char* dialect : {"postgres", "mysql", "tsql"}) {
+    const std::string schema = std::string(dialect) == "tsql" ? "dbo" : "db";
+    cases.push_back({dialect,
+                     "CREATE TABLE " + schema + ".T1 (a INT); INSERT INTO " + schema +
+                         ".t1 (a) SELECT a FROM src; INSERT INTO r (a) SELECT a FROM " +
+                         text::upper(schema) + ".t1",
+                     {schema + ".T1.a -> " + testing::table_id(dialect, "r") + ".a"},
+                     {},
+                     {schema + ".t1", schema + ".t1.a", text::upper(schema) + ".t1"}});
   }
   cases.push_back({"postgres",
                    "CREATE TABLE \"Db\".t1 AS SELECT a FROM src; "

@@ -42,12 +42,18 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void register_values_source(const sqlkit::Expr& vals, Scope& scope);
   void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope,
                               const sqlkit::Expr* lateral = nullptr);
+  // Redshift's navigation of a SUPER column joined with ON (LEFT JOIN c.arr o ON true), where
+  // c is an earlier source: an UNNEST of that column. False when the name is a table's.
+  bool register_navigation_source(const sqlkit::Expr& tbl, Scope& scope);
   // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
   // alias list by position.
   void register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
   // A function call in FROM: one column per result column, its arguments as literals, wired
   // through the function's definition when the script created it.
   void register_tvf_source(const sqlkit::Expr& tbl, Scope& scope);
+  // JSON_TABLE(doc, path COLUMNS (...)): the columns it declares, nested ones too, each read
+  // from the document.
+  void register_json_table_source(const sqlkit::Expr& tbl, Scope& scope);
   // Oracle TABLE(collection): the element type's fields as columns; false when the call is no
   // TABLE(...).
   bool register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope);

@@ -358,8 +358,6 @@ class UnitReader {
       Piece handler{.kind = Piece::Kind::Handler, .first = at_ + 1, .last = then};
       at_ = then + 1;
       read_statements(handler.children, {"WHEN", "END"});
-      // The block walk does not read handlers yet.
-      if (!all_quiet(handler.children)) uncovered();
       out.push_back(std::move(handler));
     }
   }

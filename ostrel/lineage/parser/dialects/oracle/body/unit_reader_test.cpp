@@ -49,6 +49,9 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
        "INSERT INTO t VALUES (1);",
        K::Read, true, "INSERT INTO t VALUES (1);"},
       {"<<outer>> BEGIN NULL; END outer;", K::Read},
+      {"CREATE PROCEDURE p IS BEGIN NULL; EXCEPTION WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN\n"
+       "v := 1; INSERT INTO t VALUES (v); WHEN OTHERS THEN RAISE; END;",
+       K::Read},
       // Constructs the tree road does not read yet: the unit is found whole all the same.
       {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP; END;", K::Read,
        false},
@@ -59,7 +62,6 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
       {"CREATE PROCEDURE p IS BEGIN EXECUTE IMMEDIATE 'DELETE FROM t'; END;", K::Read, false},
       {"CREATE PROCEDURE p IS BEGIN SELECT a BULK COLLECT INTO v FROM t; END;", K::Read, false},
       {"CREATE PROCEDURE p IS BEGIN OPEN rc FOR SELECT a FROM t; END;", K::Read, false},
-      {"CREATE PROCEDURE p IS BEGIN NULL; EXCEPTION WHEN OTHERS THEN v := 1; END;", K::Read, false},
       {"CREATE PROCEDURE p IS BEGIN r.a := 1; END;", K::Read, false},
       {"CREATE PROCEDURE p IS BEGIN SELECT a INTO v FROM t, s WHERE t.id = s.id(+); END;", K::Read,
        false},
