@@ -871,6 +871,10 @@ TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
        {"t.a", "t.b"}},
       {"CREATE TABLE t WITH (CLUSTERED INDEX (a), DISTRIBUTION = ROUND_ROBIN) AS SELECT a FROM s",
        kTableFromS},
+      // A key of its own among the columns, stored as a clustered index.
+      {"DECLARE @t TABLE (id INT, b INT, PRIMARY KEY CLUSTERED (id, b DESC));\n"
+       "INSERT INTO @t SELECT id, b FROM s;\nINSERT INTO r SELECT id FROM @t",
+       {"__insert_src__.id -> @t.id", "@t.id -> __insert_src__:2.id"}},
   };
   expect_forms("tsql", forms);
   expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "REVOKE SELECT ON t TO u CASCADE",
