@@ -48,9 +48,8 @@ void attach_function_body(RunState& run, const RecordsByName& records, const Exp
   const Expr* body = create.expression();
   const Expr* target = create.this_();
   if (body == nullptr || target == nullptr) return;
-  // A quoted body is the function's text, and a block returns through its RETURN statements:
-  // neither is a value the function returns.
-  if ((body->is(exp::Literal) && body->is_string()) || body->is(exp::Block)) return;
+  // A quoted body is the function's text, not a value it returns.
+  if (body->is(exp::Literal) && body->is_string()) return;
   // A signature is named by the table inside it.
   const Expr* named = target;
   if (target->is(exp::UserDefinedFunction) && target->this_() != nullptr &&

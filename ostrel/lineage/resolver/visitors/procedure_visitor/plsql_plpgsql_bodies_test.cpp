@@ -203,12 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Plpgsql, PlsqlAndPlpgsqlBodies,
     ::testing::Values(
-        BodyCase{
-            "PositionalParameter",
-            "postgres",
-            "CREATE FUNCTION f(integer) RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n"
-            "  x := $1;\n  RETURN x;\nEND;\n$$ LANGUAGE plpgsql;",
-            {"f.$1 -> f.x DIRECT", "f.x -> f.__return__ DIRECT", "f.x -> f.__return__ TRANSFORM"}},
+        BodyCase{"PositionalParameter",
+                 "postgres",
+                 "CREATE FUNCTION f(integer) RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n"
+                 "  x := $1;\n  RETURN x;\nEND;\n$$ LANGUAGE plpgsql;",
+                 {"f.$1 -> f.x DIRECT", "f.x -> f.__return__ DIRECT"}},
         // A body quoted with AS '...' is the function's text, and the next function's $$ body
         // is not its own.
         BodyCase{"ReturnFeedsItsOwnFunction",

@@ -229,9 +229,6 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void visit_variable_assignments(const sqlkit::Expr& stmt, Scope& scope);
   void into_variables(const sqlkit::Expr& stmt, std::vector<LineageNode*> variables,
                       bool placeholders, Scope& scope);
-  // The filters of the query's result also filter the variables it fills.
-  void filter_variables(std::size_t edges_before, const std::string& result,
-                        const std::vector<LineageNode*>& variables);
   void into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr& into,
                       const std::string& first_key, Scope& scope);
   // WITH, FROM, joins, GROUP BY and the select list; the scope the later steps run in.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/result_filters.hpp"
 #include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
@@ -280,30 +281,9 @@ void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<Lineage
     connect_outputs_to_variables(graph(), outputs, variables);
   }
   trailing_steps(stmt, from_scope);
+  // PL/pgSQL reads SELECT ... INTO's filters as filters of the variables it fills.
   if (strategy().routine_language() == RoutineLanguage::PLPGSQL) {
-    filter_variables(edges_before, scope.result_table(), variables);
-  }
-}
-
-// PL/pgSQL reads SELECT ... INTO's filters as filters of the variables it fills.
-void SelectVisitor::filter_variables(std::size_t edges_before, const std::string& result,
-                                     const std::vector<LineageNode*>& variables) {
-  const std::string star = result + ".*";
-  std::vector<LineageEdge> filters;
-  const auto& edges = graph().graph().edges;
-  for (std::size_t i = edges_before; i < edges.size(); ++i) {
-    const LineageEdge& edge = edges[i];
-    if (edge.type == EdgeType::FILTER && edge.target_id == star && !graph().is_removed(edge)) {
-      filters.push_back(edge);
-    }
-  }
-  for (const LineageEdge& filter : filters) {
-    for (const LineageNode* variable : variables) {
-      graph().add_edge({.source_id = filter.source_id,
-                        .target_id = variable->id,
-                        .type = EdgeType::FILTER,
-                        .condition = filter.condition});
-    }
+    copy_result_filters(graph(), edges_before, scope.result_table(), variables);
   }
 }
 

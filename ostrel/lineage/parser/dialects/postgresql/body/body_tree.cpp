@@ -61,8 +61,8 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
       if (!quiet.contains(first_word())) return false;
       break;
     case Piece::Kind::Return:
-      // The RETURN family's reading comes later: only a RETURN without a value for now.
-      if (piece.first < piece.last) return false;
+      // RETURN NEXT and RETURN QUERY give rows, read later; RETURN and RETURN value are read.
+      if (piece.first > 0 && word_of(tokens[piece.first - 1]) != "RETURN") return false;
       break;
     default:
       return false;

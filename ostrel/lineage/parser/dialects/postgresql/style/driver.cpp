@@ -348,17 +348,29 @@ bool on_tree_road(std::string_view sql, const RoutineHeader& header) {
                                       scratch) != nullptr;
 }
 
-// A parameter of a built-in scalar type: a row or composite one is read with the records.
-bool scalar_parameter(const PgParam& param) {
+// A built-in scalar type: a row or composite one is read with the records.
+bool scalar_type(std::string_view written) {
   static const std::set<std::string, std::less<>> scalars = {
       "int",     "integer", "int2",    "int4",   "int8",      "smallint",    "bigint",
       "numeric", "decimal", "real",    "float",  "float4",    "float8",      "double",
       "money",   "text",    "varchar", "char",   "character", "bpchar",      "boolean",
       "bool",    "date",    "time",    "timetz", "timestamp", "timestamptz", "interval",
       "uuid",    "json",    "jsonb",   "bytea",  "serial",    "bigserial"};
-  std::string type = text::lower(text::strip(param.data_type));
+  std::string type = text::lower(text::strip(written));
   type = type.substr(0, type.find_first_of(" ([%"));
   return scalars.contains(type);
+}
+
+bool scalar_parameter(const PgParam& param) { return scalar_type(param.data_type); }
+
+// A function that returns nothing or one scalar value; sets, tables, rows and triggers are read
+// with the records.
+bool returns_nothing_or_scalar(std::string_view header_text) {
+  static const Regex returns(R"(\bRETURNS\s+([A-Za-z_][A-Za-z_0-9]*))", RE_IGNORECASE);
+  const auto match = returns.search(header_text);
+  if (!match) return false;
+  const std::string type = text::lower(match->group(1));
+  return type == "void" || scalar_type(type);
 }
 
 // Whether `body` (lower-cased) names `routine` as a word.
@@ -375,16 +387,15 @@ bool calls(std::string_view body, std::string_view routine) {
 }
 
 // Whether the grammar reads a PL/pgSQL routine's body into its tree: a dollar-quoted body the
-// tree road reads whole, of a procedure or a function that returns nothing, whose parameters are
-// scalars and that no trigger runs. Results and rows are read later.
+// tree road reads whole, of a procedure or a function that returns nothing or a scalar, whose
+// parameters are scalars and that no trigger runs. Sets and rows are read later.
 bool routine_on_tree_road(std::string_view sql, const RoutineHeader& header,
                           const std::vector<PgParam>& params, const CalleeParamsMap& callees) {
-  static const Regex returns_void(R"(\bRETURNS\s+void\b)", RE_IGNORECASE);
   if (header.name == "__do_block__" || header.name == "__ctrl_block__" ||
       text::upper(header.func_language) != "PLPGSQL") {
     return false;
   }
-  if (header.kind == "FUNCTION" && !returns_void.search(header_text_of(sql, header))) {
+  if (header.kind == "FUNCTION" && !returns_nothing_or_scalar(header_text_of(sql, header))) {
     return false;
   }
   if (!std::all_of(params.begin(), params.end(), scalar_parameter)) return false;

@@ -68,15 +68,15 @@ TEST(PgplParser, LeavesTheBodiesTheTreeRoadReads) {
   const std::string procedure =
       "CREATE PROCEDURE p(a int) AS $$ BEGIN INSERT INTO t (a) VALUES (a); END $$ "
       "LANGUAGE plpgsql;\n";
-  // A function that gives a result, and a body that calls a routine with OUT parameters, stay.
+  // A function that gives rows, and a body that calls a routine with OUT parameters, stay.
   const std::string function =
-      "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;\n";
+      "CREATE FUNCTION f() RETURNS SETOF int AS $$ BEGIN RETURN NEXT 1; END $$ LANGUAGE plpgsql;\n";
   const std::string out_call =
       "CREATE PROCEDURE o(OUT r int) AS $$ BEGIN SELECT 1 INTO r; END $$ LANGUAGE plpgsql;\n"
       "CREATE PROCEDURE c() AS $$ DECLARE v int; BEGIN CALL o(v); END $$ LANGUAGE plpgsql;\n";
   const StyleParseResult routines = parser.parse(procedure + function + out_call, "postgres");
   EXPECT_NE(routines.working_sql.find(procedure), std::string::npos) << routines.working_sql;
-  EXPECT_EQ(routines.working_sql.find("RETURN 1"), std::string::npos) << routines.working_sql;
+  EXPECT_EQ(routines.working_sql.find("RETURN NEXT 1"), std::string::npos) << routines.working_sql;
   EXPECT_EQ(routines.working_sql.find("CALL o(v)"), std::string::npos) << routines.working_sql;
   EXPECT_EQ(routines.subprograms.size(), 4u);
 }
