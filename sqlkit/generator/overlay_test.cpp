@@ -133,7 +133,7 @@ TEST(TreeOverlay, ForgettingAnArenaDropsItsEditsAndLetsItGo) {
   overlay.set_text(*kept_statement.find(exp::Subquery), key::alias, "k");
   std::weak_ptr<Arena> gone_arena = gone.arena;
 
-  overlay.forget(*gone.arena);
+  overlay.forget({gone.arena.get()});
   gone = {};
   EXPECT_TRUE(gone_arena.expired());
   ASSERT_NE(overlay.find(*kept_statement.find(exp::Subquery), key::alias), nullptr);

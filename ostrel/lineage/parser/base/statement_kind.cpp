@@ -147,6 +147,12 @@ bool quiet_routine_change(const std::vector<std::string>& words) {
   return false;
 }
 
+// ALTER PROCEDURE p COMPILE, ALTER TRIGGER g DISABLE, ALTER PACKAGE k COMPILE BODY: the object
+// is rebuilt or switched on or off as it stands.
+constexpr std::array<std::string_view, 6> kRebuiltKinds = {"PROCEDURE", "FUNCTION", "PACKAGE",
+                                                           "TRIGGER",   "VIEW",     "TYPE"};
+constexpr std::array<std::string_view, 3> kRebuildActions = {"COMPILE", "ENABLE", "DISABLE"};
+
 // A CREATE, ALTER or REPLACE is quiet when the first object kind it names holds no lineage.
 bool defines_nothing(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -160,6 +166,10 @@ bool defines_nothing(const std::vector<std::string>& words) {
       return true;
     }
     if (words.front() == "ALTER" && word == "TABLE") return quiet_table_action(words, i);
+    if (words.front() == "ALTER" && one_of(kRebuiltKinds, word) && i + 2 < words.size() &&
+        one_of(kRebuildActions, words[i + 2])) {
+      return true;
+    }
     if (words.front() == "ALTER" && (word == "PROCEDURE" || word == "FUNCTION")) {
       return quiet_routine_change(words);
     }

@@ -136,23 +136,55 @@ parser::NormalizedAST three_statements_apart(ArenaWatch& watch) {
   return ast;
 }
 
-TEST(LineageResolver, AScriptHandedOverLetsEachStatementsTreesGoOnceResolved) {
-  auto watch = std::make_shared<ArenaWatch>();
-  parser::NormalizedAST ast = three_statements_apart(*watch);
-  ASSERT_EQ(watch->arenas.size(), 3u);
+// Resolves the script handed over, its statements' arenas watched in statement order: a
+// statement reads its tables with its own trees there and its predecessors' gone, and none is
+// left after the run.
+void expect_trees_go_statement_by_statement(std::shared_ptr<ArenaWatch> watch,
+                                            parser::NormalizedAST ast) {
   LineageGraph graph = LineageResolver(std::nullopt, watch).resolve(std::move(ast));
-  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(),
-                          [](const LineageEdge& edge) { return edge.target_id == "t3.a"; }));
-  // A statement reads its tables with its own trees there and its predecessors' gone.
+  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(), [](const LineageEdge& edge) {
+    return edge.target_id.ends_with("t3.a");
+  }));
   bool third_read_alone = false;
   for (const auto& [table, alive] : watch->asked) {
-    if (table.size() != 2 || (table[0] != 's' && table[0] != 't')) continue;
-    const std::size_t own = static_cast<std::size_t>(table[1] - '1');
+    const std::string_view name = std::string_view(table).substr(table.rfind('.') + 1);
+    if (name.size() != 2 || (name[0] != 's' && name[0] != 't')) continue;
+    const std::size_t own = static_cast<std::size_t>(name[1] - '1');
     EXPECT_TRUE(alive[own]) << table << " was read after its statement's trees went";
     if (own == 2 && !alive[0] && !alive[1]) third_read_alone = true;
   }
   EXPECT_TRUE(third_read_alone);
   for (const std::weak_ptr<sqlkit::Arena>& arena : watch->arenas) EXPECT_TRUE(arena.expired());
+}
+
+TEST(LineageResolver, AScriptHandedOverLetsEachStatementsTreesGoOnceResolved) {
+  auto watch = std::make_shared<ArenaWatch>();
+  parser::NormalizedAST ast = three_statements_apart(*watch);
+  ASSERT_EQ(watch->arenas.size(), 3u);
+  expect_trees_go_statement_by_statement(watch, std::move(ast));
+}
+
+// Dialects whose scripts are parsed a statement at a time list each statement's arena.
+TEST(LineageResolver, StatementsParsedOneByOneLetTheirTreesGoOnceResolved) {
+  for (const char* dialect : {"tsql", "oracle"}) {
+    SCOPED_TRACE(dialect);
+    parser::NormalizedAST ast = parse(
+        "INSERT INTO t1 (a) SELECT a FROM s1;\nINSERT INTO t2 (a) SELECT a FROM s2;\n"
+        "INSERT INTO t3 (a) SELECT a FROM s3;\n",
+        dialect);
+    ASSERT_EQ(ast.statements.size(), 3u);
+    auto watch = std::make_shared<ArenaWatch>();
+    for (const sqlkit::Expr* statement : ast.statements) {
+      auto owner = std::find_if(ast.arenas.begin(), ast.arenas.end(), [&](const auto& arena) {
+        return arena.get() == &statement->arena();
+      });
+      ASSERT_NE(owner, ast.arenas.end());
+      ASSERT_NE(std::find(ast.statement_arenas.begin(), ast.statement_arenas.end(), owner->get()),
+                ast.statement_arenas.end());
+      watch->arenas.push_back(*owner);
+    }
+    expect_trees_go_statement_by_statement(watch, std::move(ast));
+  }
 }
 
 TEST(LineageResolver, AScriptTheCallerKeepsKeepsItsTrees) {

@@ -46,7 +46,7 @@ struct ConditionLiteral {
   bool is_string = false;
 };
 
-// Trees of the script's statements the run holds for good, in statement order: each arena goes
+// Trees of the script's statements the run holds for good, in statement order: each arena may go
 // once the loop is done with the statements before `end`.
 struct ReleasableTrees {
   struct Trees {
@@ -54,7 +54,9 @@ struct ReleasableTrees {
     std::size_t end = 0;
   };
   std::vector<Trees> arenas{};
-  std::size_t next = 0;  // the first not let go yet
+  std::size_t released = 0;   // the first not let go yet
+  std::size_t due = 0;        // the first whose statements are not all resolved yet
+  std::size_t due_bytes = 0;  // held by the arenas from `released` to `due`
 };
 
 struct RunState {

@@ -357,17 +357,45 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   annotate_control_flow(run, stmt, facts, edge_count_before);
 }
 
-// Lets go of the trees of the statements before `done` that the run holds for good, once the
-// visitor and the overlay forget what they remembered of them: their addresses may be handed out
-// again.
+// Bytes of trees due to go for each node the visitor and the overlay remember, before a pass
+// forgets them: a script parsed a statement at a time has an arena a statement, and a pass for
+// each would read all they remember as often.
+constexpr std::size_t kDueBytesPerRemembered = 64;
+
+// Marks the trees of the statements before `done` that the run holds for good as due to go.
+void mark_due_trees(ReleasableTrees& trees, std::size_t done) {
+  for (; trees.due < trees.arenas.size() && trees.arenas[trees.due].end <= done; ++trees.due) {
+    trees.due_bytes += trees.arenas[trees.due].arena->bytes_reserved();
+  }
+}
+
+// Lets go of the due trees once the visitor and the overlay forget what they remembered of them:
+// their addresses may be handed out again.
+void release_due_trees(RunState& run, CompositeVisitor& visitor) {
+  ReleasableTrees& trees = run.releasable_trees;
+  SelectVisitor& select = visitor.select_visitor();
+  sqlkit::TreeOverlay& overlay = run.context.tree_overlay;
+  if (select.remembered_nodes() + overlay.edited_nodes() > 0) {
+    std::unordered_set<const sqlkit::Arena*> going;
+    for (std::size_t i = trees.released; i < trees.due; ++i) {
+      going.insert(trees.arenas[i].arena.get());
+    }
+    select.forget_trees_in(going);
+    overlay.forget(going);
+  }
+  for (; trees.released < trees.due; ++trees.released) trees.arenas[trees.released].arena.reset();
+  trees.due_bytes = 0;
+}
+
+// Lets go of the trees of the statements before `done`, in passes that hold enough of them for
+// what a pass reads.
 void release_resolved_trees(RunState& run, CompositeVisitor& visitor, std::size_t done) {
   ReleasableTrees& trees = run.releasable_trees;
-  for (; trees.next < trees.arenas.size() && trees.arenas[trees.next].end <= done; ++trees.next) {
-    std::shared_ptr<sqlkit::Arena>& arena = trees.arenas[trees.next].arena;
-    visitor.select_visitor().forget_trees_in(*arena);
-    run.context.tree_overlay.forget(*arena);
-    arena.reset();
-  }
+  mark_due_trees(trees, done);
+  if (trees.released == trees.due) return;
+  const std::size_t remembered =
+      visitor.select_visitor().remembered_nodes() + run.context.tree_overlay.edited_nodes();
+  if (trees.due_bytes >= remembered * kDueBytesPerRemembered) release_due_trees(run, visitor);
 }
 
 }  // namespace
@@ -400,7 +428,8 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     }
     release_resolved_trees(run, visitor, position + 1);
   }
-  release_resolved_trees(run, visitor, ast.statements.size());
+  mark_due_trees(run.releasable_trees, ast.statements.size());
+  release_due_trees(run, visitor);
   *run.statement_position = metadata::ScriptDdlMetadataProvider::kScriptEnd;
 }
 

@@ -827,7 +827,26 @@ TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
   };
   expect_forms("oracle", forms);
   expect_quiet("oracle", {"CREATE TYPE o AS OBJECT (a NUMBER, MEMBER FUNCTION f RETURN NUMBER, "
-                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
+                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL",
+                          "ALTER PACKAGE k COMPILE BODY", "ALTER PROCEDURE p COMPILE",
+                          "ALTER TRIGGER s.g DISABLE", "ALTER VIEW v COMPILE"});
+}
+
+// A flashback query reads the table as it was: the same columns.
+TEST(ValidDialectForms, OracleFlashbackQueriesAndCollations) {
+  const std::vector<Form> forms = {
+      {"INSERT INTO u SELECT a FROM t AS OF TIMESTAMP SYSTIMESTAMP - INTERVAL '1' HOUR",
+       {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT x.a FROM t AS OF SCN 123 x", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT a FROM t VERSIONS BETWEEN TIMESTAMP MINVALUE AND MAXVALUE "
+       "WHERE b = 1",
+       {"t.a -> __insert_src__.a", "t.b -> __insert_src__.*"}},
+      {"CREATE OR REPLACE EDITIONABLE VIEW v (a) DEFAULT COLLATION USING_NLS_COMP AS "
+       "SELECT a FROM t",
+       kViewOfT},
+      {"CREATE TABLE t (a NUMBER) DEFAULT COLLATION USING_NLS_COMP", {"t.a"}},
+  };
+  expect_forms("oracle", forms);
 }
 
 TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
@@ -852,6 +871,10 @@ TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
        {"t.a", "t.b"}},
       {"CREATE TABLE t WITH (CLUSTERED INDEX (a), DISTRIBUTION = ROUND_ROBIN) AS SELECT a FROM s",
        kTableFromS},
+      // A key of its own among the columns, stored as a clustered index.
+      {"DECLARE @t TABLE (id INT, b INT, PRIMARY KEY CLUSTERED (id, b DESC));\n"
+       "INSERT INTO @t SELECT id, b FROM s;\nINSERT INTO r SELECT id FROM @t",
+       {"__insert_src__.id -> @t.id", "@t.id -> __insert_src__:2.id"}},
   };
   expect_forms("tsql", forms);
   expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "REVOKE SELECT ON t TO u CASCADE",

@@ -621,7 +621,13 @@ class FragmentReader {
           record_.warnings.push_back(error_warning(*error, fragment));
         }
       }
-      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+      if (parsed.arena) {
+        // A statement of the script's own holds its arena alone: the resolver may let it go
+        // once past it.
+        if (reporting == Reporting::Statement)
+          record_.statement_arenas.push_back(parsed.arena.get());
+        record_.arenas.push_back(std::move(parsed.arena));
+      }
     } catch (const sqlkit::ParseError& error) {
       if (report_errors && !quiet()) {
         record_.warnings.push_back(error_warning(error.what(), fragment));

@@ -512,6 +512,20 @@ Expr* CustomTSQLParser::parse_create() {
   return TSQLParser::parse_create();
 }
 
+Expr* CustomTSQLParser::parse_primary_key(bool wrapped_optional, bool in_props,
+                                          bool named_primary_key) {
+  // A key of its own among the columns: (a INT, PRIMARY KEY CLUSTERED (a)). A named key, and a
+  // column's PRIMARY KEY CLUSTERED, read the storage word as a constraint of its own.
+  const bool among_columns =
+      token_index >= 2 && (token_list[token_index - 2].token_type == TT::COMMA ||
+                           token_list[token_index - 2].token_type == TT::L_PAREN);
+  if (!in_props && among_columns && match_texts({"CLUSTERED", "NONCLUSTERED"}, false) &&
+      present(next_token) && next_token->token_type == TT::L_PAREN) {
+    advance_cursor();
+  }
+  return TSQLParser::parse_primary_key(wrapped_optional, in_props, named_primary_key);
+}
+
 Expr* CustomTSQLParser::parse_index_storage(bool clustered) {
   match_text_seq("HASH");
   Exprs columns;

@@ -92,7 +92,12 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   stored.transform_expr = std::move(spec.transform_expr);
   stored.sql_start = spec.sql_start;
   stored.sql_end = spec.sql_end;
-  stored.condition = std::move(spec.condition);
+  if (spec.condition && last_condition_ == *spec.condition) {
+    stored.condition.share(last_condition_);
+  } else if (spec.condition) {
+    stored.condition = std::move(spec.condition);
+    last_condition_.share(stored.condition);
+  }
   stored.metadata = std::move(metadata);
   edge_index_.insert_or_assign(hash, &stored);
   file_new_edge();

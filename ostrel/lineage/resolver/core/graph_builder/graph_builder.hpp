@@ -244,6 +244,9 @@ class GraphBuilder {
   TextKeyIndex<LineageNode> node_index_;
   EdgeKeyIndex edge_index_;
   std::string key_buffer_;  // reused, so that a duplicate costs no allocation
+  // The condition of the last new edge that had one: the edges of one WHERE (an IN list's, one a
+  // literal) repeat its text, and hold it once.
+  OptionalText last_condition_;
   struct SharedEdgeMetadata {
     Json statement_meta;
     Json branch_meta;

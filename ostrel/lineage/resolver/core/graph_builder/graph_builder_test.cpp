@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -320,6 +323,26 @@ TEST_F(GraphBuilderTest, LongTextsAreKeptCutAndEdgesOfTheSameCutTextMerge) {
                                          .condition = kept_condition});
   EXPECT_EQ(&again, &edge);
   EXPECT_EQ(graph.edges.size(), 1u);
+}
+
+// An IN list gives an edge a literal, each with the list's text as its condition: they hold the
+// text once, and a change to one edge's condition is its own.
+TEST_F(GraphBuilderTest, EdgesOfOneConditionHoldItsTextOnce) {
+  const std::string condition = "WHERE b IN (" + std::string(500, '1') + ")";
+  LineageEdge& first = builder.add_edge(
+      {.source_id = "c.1", .target_id = "t", .type = EdgeType::FILTER, .condition = condition});
+  LineageEdge& second = builder.add_edge(
+      {.source_id = "c.2", .target_id = "t", .type = EdgeType::FILTER, .condition = condition});
+  EXPECT_EQ(&*std::as_const(first).condition, &*std::as_const(second).condition);
+
+  *second.condition += " AND c";
+  EXPECT_EQ(first.condition, condition);
+  builder.settle_edge_ids();
+  EXPECT_EQ(first.id, LineageEdge::derive_id("c.1", EdgeType::FILTER, "t", "", condition));
+  EXPECT_EQ(
+      &builder.add_edge(
+          {.source_id = "c.1", .target_id = "t", .type = EdgeType::FILTER, .condition = condition}),
+      &first);
 }
 
 // Ids are digested at the end: every edge of the list gets the id its fields derive, on several

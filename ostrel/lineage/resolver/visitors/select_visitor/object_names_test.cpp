@@ -40,6 +40,17 @@ TEST(ObjectNames, FieldPathsReadTheColumnOfTheFromTable) {
                      {"db.src.c -> __result__.a"},
                      "c.f -> __result__.a"});
   }
+  // Behind a source's alias, a table's or a derived table's, the next part is the column.
+  for (const char* dialect : {"spark", "trino", "clickhouse"}) {
+    cases.push_back({dialect,
+                     "SELECT s.c.g AS b FROM db.src s",
+                     {"db.src.c -> __result__.b"},
+                     "db.src.c.g -> __result__.b"});
+    cases.push_back({dialect,
+                     "SELECT t.r.f AS a FROM (SELECT k AS r FROM src) t",
+                     {"src.k -> __result__.a"},
+                     "t.r.f -> __result__.a"});
+  }
   cases.push_back({"trino",
                    "SELECT c.f AS a, u.x FROM src CROSS JOIN UNNEST(arr) AS u(x)",
                    {"src.c -> __result__.a", "src.arr -> __result__.x"},

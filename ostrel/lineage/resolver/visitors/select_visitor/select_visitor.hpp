@@ -25,8 +25,12 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   using DelegatingVisitor::DelegatingVisitor;
 
   void visit_select(const sqlkit::Expr& stmt, Scope& scope) override;
-  // Forgets the nodes of `arena` it remembered, for a run done with that arena's trees.
-  void forget_trees_in(const sqlkit::Arena& arena);
+  // Forgets the nodes of `arenas` it remembered, for a run done with those arenas' trees.
+  void forget_trees_in(const std::unordered_set<const sqlkit::Arena*>& arenas);
+  // How many nodes it remembers: what a pass of `forget_trees_in` reads.
+  std::size_t remembered_nodes() const {
+    return registered_subqueries_.size() + lateral_numbers_.size();
+  }
 
   // ---- WITH and FROM; the returned scopes belong to this visitor
   Scope& resolve_cte(const sqlkit::Expr& stmt, Scope& scope) override;

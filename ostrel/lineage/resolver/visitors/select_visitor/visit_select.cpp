@@ -55,8 +55,10 @@ void connect_outputs_to_variables(GraphBuilder& graph, const std::vector<Lineage
 
 }  // namespace
 
-void SelectVisitor::forget_trees_in(const sqlkit::Arena& arena) {
-  const auto in_arena = [&arena](const sqlkit::Expr* node) { return &node->arena() == &arena; };
+void SelectVisitor::forget_trees_in(const std::unordered_set<const sqlkit::Arena*>& arenas) {
+  const auto in_arena = [&arenas](const sqlkit::Expr* node) {
+    return arenas.contains(&node->arena());
+  };
   std::erase_if(registered_subqueries_, in_arena);
   std::erase_if(lateral_numbers_, [&](const auto& entry) { return in_arena(entry.first); });
 }

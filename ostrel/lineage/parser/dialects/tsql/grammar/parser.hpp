@@ -77,6 +77,8 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
   // Entered after the word.
   Expr* parse_index_storage(bool clustered);
+  Expr* parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                          bool named_primary_key = false) override;
   // WITH (hint, ...): a hint is a word, a call (INDEX(ix)) or a setting (INDEX = ix,
   // INDEX = 1); none of them names a column.
   sqlkit::Exprs parse_table_hints() override;
