@@ -165,7 +165,9 @@ void declare_routine_parameters(const NormalizedAST& ast, ProcedureVisitor& visi
   for (const Expr* stmt : ast.statements) {
     if (stmt == nullptr || !stmt->is(exp::Create)) continue;
     const std::string kind = upper_kind(*stmt);
-    if (kind != "PROCEDURE" && kind != "FUNCTION") continue;
+    if ((kind != "PROCEDURE" && kind != "FUNCTION") || !visitor.declares_parameters_ahead(*stmt)) {
+      continue;
+    }
     try {
       visitor.declare_parameters(*stmt);
     } catch (const std::exception&) {
@@ -405,9 +407,7 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);
   CompositeVisitor& visitor = *created.visitor;
   wire_visitor(run, ast, visitor);
-  if (visitor.procedure_visitor().reads_parameters_alone()) {
-    declare_routine_parameters(ast, visitor.procedure_visitor());
-  }
+  declare_routine_parameters(ast, visitor.procedure_visitor());
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
   RoutineScopes routine_scopes(run, ast, root);

@@ -697,9 +697,9 @@ void add_style_side_data(std::string_view sql, const std::string& name, protocol
   }
 }
 
-// A part of a batch: a unit read into a tree, or text read statement by statement.
+// A part of a batch: a unit read into trees, or text read statement by statement.
 struct BatchPart {
-  std::optional<sqlkit::ParseResult> tree{};
+  std::optional<std::vector<sqlkit::ParseResult>> trees{};
   std::string text{};
 };
 
@@ -731,13 +731,13 @@ class BatchCutter {
       if (unit.kind == plsql_body::Unit::Kind::AnonymousBlock) {
         anonymous_name = "__anon_block_" + std::to_string(++anonymous_blocks_);
       }
-      std::optional<sqlkit::ParseResult> tree =
-          plsql_body::unit_tree(batch, tokens, unit, dialect_, anonymous_name);
-      if (!tree) continue;
+      std::optional<std::vector<sqlkit::ParseResult>> trees =
+          plsql_body::unit_trees(batch, tokens, unit, dialect_, anonymous_name);
+      if (!trees) continue;
       add_text(
           batch.substr(text_start, static_cast<std::size_t>(tokens[unit.first].start) - text_start),
           parts);
-      parts.push_back({.tree = std::move(tree)});
+      parts.push_back({.trees = std::move(trees)});
       text_start = unit.end < tokens.size() ? static_cast<std::size_t>(tokens[unit.end].start)
                                             : batch.size();
     }
@@ -772,7 +772,7 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   std::vector<std::size_t> fragments_before;
   for (BatchPart& part : parts) {
     fragments_before.push_back(fragments.size());
-    if (part.tree) continue;
+    if (part.trees) continue;
     for (std::string& fragment :
          cutting::statement_texts(text::strip(part.text), cutting::kOracleBatch)) {
       fragments.push_back(std::move(fragment));
@@ -793,11 +793,16 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::size_t end = i + 1 < parts.size() ? fragments_before[i + 1] : fragments.size();
     for (; next_fragment < end; ++next_fragment) reader.read(fragments[next_fragment]);
-    if (!parts[i].tree) continue;
+    if (!parts[i].trees) continue;
     reader.close_units();
-    for (sqlkit::Expr* statement : parts[i].tree->statements)
-      record.statements.push_back(statement);
-    if (parts[i].tree->arena) record.arenas.push_back(std::move(parts[i].tree->arena));
+    for (sqlkit::ParseResult& tree : *parts[i].trees) {
+      for (sqlkit::Expr* statement : tree.statements) record.statements.push_back(statement);
+      // A unit's arena holds its trees alone: the resolver may let it go once past them.
+      if (tree.arena) {
+        record.statement_arenas.push_back(tree.arena.get());
+        record.arenas.push_back(std::move(tree.arena));
+      }
+    }
   }
 
   if (!record.extra.subprograms) {

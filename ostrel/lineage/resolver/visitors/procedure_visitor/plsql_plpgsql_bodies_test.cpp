@@ -58,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "  PROCEDURE q2 IS\n  BEGIN\n    INSERT INTO e2 SELECT id FROM s2;\n  END;\n"
                  "END pkg;\n/\n",
                  kTwoInserts},
+        // Each member is a routine of its package: two packages' members of one name keep
+        // their variables apart, and a bare call of a sibling, before or after it, binds.
+        BodyCase{"PackageMembersAreTheirPackagesRoutines",
+                 "oracle",
+                 "CREATE OR REPLACE PACKAGE BODY k1 AS\n"
+                 "  PROCEDURE run IS\n  v NUMBER;\n  BEGIN\n    SELECT a INTO v FROM s1;\n"
+                 "    put(v);\n  END run;\n"
+                 "  PROCEDURE put(p_v IN NUMBER) IS\n  BEGIN\n"
+                 "    INSERT INTO d1 (a) VALUES (p_v);\n  END put;\nEND k1;\n/\n"
+                 "CREATE OR REPLACE PACKAGE BODY k2 AS\n"
+                 "  PROCEDURE put(p_v IN NUMBER) IS\n  BEGIN\n"
+                 "    INSERT INTO d2 (a) VALUES (p_v);\n  END put;\n"
+                 "  PROCEDURE run IS\n  v NUMBER;\n  BEGIN\n    SELECT a INTO v FROM s2;\n"
+                 "    put(v);\n  END run;\nEND k2;\n/\n",
+                 {"s1.a -> __result___1_1.a DIRECT", "__result___1_1.a -> k1.run.v DIRECT",
+                  "k1.run.v -> k1.put.p_v DIRECT", "k1.put.p_v -> d1.a DIRECT",
+                  "k2.put.p_v -> d2.a DIRECT", "s2.a -> __result___4_1.a DIRECT",
+                  "__result___4_1.a -> k2.run.v DIRECT", "k2.run.v -> k2.put.p_v DIRECT"}},
         BodyCase{"CursorLoopOverAQuery",
                  "oracle",
                  "CREATE TABLE hist (id NUMBER, sal NUMBER);\n"

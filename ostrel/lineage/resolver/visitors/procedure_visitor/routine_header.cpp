@@ -176,6 +176,13 @@ bool ProcedureVisitor::reads_parameters_alone() const {
   return strategy().routine_language() == RoutineLanguage::TSQL;
 }
 
+bool ProcedureVisitor::declares_parameters_ahead(const sqlkit::Expr& create) const {
+  if (reads_parameters_alone()) return true;
+  const sqlkit::Expr* body = create.expression();
+  return strategy().routine_language() == RoutineLanguage::PLSQL && body != nullptr &&
+         body->is(exp::Block);
+}
+
 void ProcedureVisitor::declare_parameters(const sqlkit::Expr& stmt) {
   parameter_nodes(read_header(stmt));
 }

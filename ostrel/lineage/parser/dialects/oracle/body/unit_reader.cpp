@@ -132,6 +132,7 @@ class UnitReader {
     if (word(at) == "OR" && word(at + 1) == "REPLACE") at += 2;
     if (word(at) == "EDITIONABLE" || word(at) == "NONEDITIONABLE") ++at;
     const std::string kind = word(at);
+    if (kind == "PACKAGE" && word(at + 1) == "BODY") return read_package_body(first, at + 2);
     if (kind != "PROCEDURE" && kind != "FUNCTION") {
       // A package, a trigger or a type holds blocks of its own; another CREATE is a statement.
       static const std::unordered_set<std::string> units = {"PACKAGE", "TRIGGER", "TYPE"};
@@ -147,6 +148,68 @@ class UnitReader {
     read_declarations(unit.body.children);
     read_block_after_declarations(unit.body);
     return finish(std::move(unit));
+  }
+
+  // CREATE ... PACKAGE BODY name IS | AS members END [name];
+  UnitAt read_package_body(std::size_t first, std::size_t name) {
+    std::size_t name_end = name + 1;
+    while (name_end + 1 < tokens_.size() && tokens_[name_end].token_type == TT::DOT) {
+      name_end += 2;
+    }
+    if (word(name_end) != "IS" && word(name_end) != "AS") return {.kind = UnitAt::Kind::Rest};
+    Unit unit{.kind = Unit::Kind::PackageBody,
+              .first = first,
+              .header_end = name_end,
+              .package_name = {.first = name, .last = name_end}};
+    at_ = name_end + 1;
+    while (ok_ && !done() && !at_word("END")) {
+      if (at_semicolon()) {
+        ++at_;
+      } else if (at_any({"PROCEDURE", "FUNCTION"})) {
+        read_member(unit.members);
+      } else if (at_word("BEGIN")) {
+        // The initialisation block, which runs when the package is first used, ends the package.
+        uncovered();
+        Piece initialisation{.kind = Piece::Kind::Block};
+        read_block_after_declarations(initialisation);
+        return finish(std::move(unit));
+      } else {
+        // The package's own variables, cursors and types.
+        uncovered();
+        at_ = semicolon_from(at_);
+        expect_semicolon();
+      }
+    }
+    if (!ok_ || !at_word("END")) return {.kind = UnitAt::Kind::Rest};
+    ++at_;
+    if (!done() && !at_semicolon()) ++at_;
+    return finish(std::move(unit));
+  }
+
+  // PROCEDURE | FUNCTION name ... IS | AS declarations BEGIN ... END [name]; or its declaration
+  // ahead of its body, which gives nothing.
+  void read_member(std::vector<Unit>& members) {
+    const std::size_t first = at_;
+    const std::size_t is = is_or_as(at_ + 1);
+    if (is >= tokens_.size()) {
+      at_ = semicolon_from(at_);
+      return expect_semicolon();
+    }
+    at_ = is + 1;
+    Unit member{.kind = Unit::Kind::Routine, .first = first, .header_end = is};
+    if (at_any({"LANGUAGE", "EXTERNAL"})) {
+      // Code outside the database: the routine, without a body to read.
+      at_ = semicolon_from(at_);
+      member.end = at_;
+      expect_semicolon();
+      members.push_back(std::move(member));
+      return;
+    }
+    read_declarations(member.body.children);
+    read_block_after_declarations(member.body);
+    member.end = at_;
+    expect_semicolon();
+    members.push_back(std::move(member));
   }
 
   // The IS or AS that ends a header, outside parentheses; a ";" first ends a declaration ahead

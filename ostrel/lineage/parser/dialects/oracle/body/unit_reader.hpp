@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "ostrel/lineage/parser/blocks/piece.hpp"
 #include "sqlkit/tokens/token.hpp"
@@ -11,7 +12,7 @@
 namespace ostrel::lineage::parser::plsql_body {
 
 struct Unit {
-  enum class Kind { Routine, AnonymousBlock };
+  enum class Kind { Routine, AnonymousBlock, PackageBody };
   Kind kind = Kind::Routine;
   // The unit's tokens: [first, end), the final semicolon included when there is one.
   std::size_t first = 0;
@@ -23,6 +24,10 @@ struct Unit {
   // Every construct of the body is one the tree road reads; a unit that holds another stays with
   // the statement-by-statement reading.
   bool covered = true;
+  // A package body's name, [first, last) of the tokens, and its routines, each a unit whose header
+  // starts at its PROCEDURE or FUNCTION.
+  blocks::TokenSpan package_name{};
+  std::vector<Unit> members{};
 };
 
 // What the tokens at a statement's start hold.
@@ -41,7 +46,7 @@ struct UnitAt {
 };
 
 // The unit that starts at token `at`: CREATE [OR REPLACE] [EDITIONABLE | NONEDITIONABLE]
-// PROCEDURE or FUNCTION, or [<<label>>] [DECLARE ...] BEGIN ... END.
+// PROCEDURE, FUNCTION or PACKAGE BODY, or [<<label>>] [DECLARE ...] BEGIN ... END.
 UnitAt read_unit(std::span<const sqlkit::Token> tokens, std::size_t at);
 
 // Whether none of the pieces reads or writes data.

@@ -49,6 +49,9 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
        "INSERT INTO t VALUES (1);",
        K::Read, true, "INSERT INTO t VALUES (1);"},
       {"<<outer>> BEGIN NULL; END outer;", K::Read},
+      {"CREATE OR REPLACE PACKAGE BODY hr.k AS PROCEDURE q; FUNCTION f RETURN NUMBER IS BEGIN\n"
+       "RETURN 1; END f; PROCEDURE q IS BEGIN NULL; END q; END k; SELECT 1 FROM dual;",
+       K::Read, true, "SELECT 1 FROM dual;"},
       {"CREATE PROCEDURE p IS BEGIN NULL; EXCEPTION WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN\n"
        "v := 1; INSERT INTO t VALUES (v); WHEN OTHERS THEN RAISE; END;",
        K::Read},
@@ -65,8 +68,11 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
       {"CREATE PROCEDURE p IS BEGIN r.a := 1; END;", K::Read, false},
       {"CREATE PROCEDURE p IS BEGIN SELECT a INTO v FROM t, s WHERE t.id = s.id(+); END;", K::Read,
        false},
+      {"CREATE PACKAGE BODY k AS g NUMBER; PROCEDURE q IS BEGIN NULL; END; END k;", K::Read, false},
+      {"CREATE PACKAGE BODY k AS PROCEDURE q IS BEGIN NULL; END; BEGIN q; END k; SELECT 1;",
+       K::Read, false, "SELECT 1;"},
       // Units whose end the reader cannot tell keep the rest of the batch.
-      {"CREATE PACKAGE BODY k AS PROCEDURE q IS BEGIN NULL; END; END k;", K::Rest},
+      {"CREATE PACKAGE k AS PROCEDURE q; END k;", K::Rest},
       {"CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN NULL; END;", K::Rest},
       {"CREATE PROCEDURE p AS LANGUAGE JAVA NAME 'X.y()';", K::Rest},
       {"CREATE PROCEDURE p IS BEGIN IF a THEN NULL; END;", K::Rest},

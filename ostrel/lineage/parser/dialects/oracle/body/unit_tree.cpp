@@ -22,10 +22,13 @@ std::string_view text_between(std::string_view text, const sqlkit::Token& first,
   return text.substr(begin, end - begin);
 }
 
-// The routine's header, up to its IS or AS, as a CREATE without a body.
+// The routine's header, up to its IS or AS, as a CREATE without a body; a package's member
+// (PROCEDURE p ...) is read as the CREATE it stands for.
 sqlkit::ParseResult parse_header(std::string_view text, std::span<const sqlkit::Token> tokens,
-                                 const Unit& unit, const sqlkit::Dialect& dialect) {
+                                 const Unit& unit, const sqlkit::Dialect& dialect,
+                                 std::string_view lead) {
   const std::string header =
+      std::string(lead) +
       std::string(text_between(text, tokens[unit.first], tokens[unit.header_end - 1])) + " IS";
   std::vector<std::string> diagnostics;
   return sqlkit::parse(header, dialect, sqlkit::ErrorLevel::WARN, &diagnostics,
@@ -77,29 +80,46 @@ void read_cursor_attributes_as_placeholders(sqlkit::Expr& body, sqlkit::Arena& a
   for (sqlkit::Expr* node : read) node->replace(arena.make(exp::Placeholder, {}));
 }
 
-}  // namespace
-
-std::vector<sqlkit::Token> body_tokens(std::string_view text, const sqlkit::Dialect& dialect) {
-  return blocks::body_tokenizer(dialect).tokenize(text);
+// A member of a package is named in it: pkg.member, schema.pkg.member.
+bool name_in_package(sqlkit::Expr& create, std::span<const sqlkit::Token> tokens,
+                     blocks::TokenSpan package, sqlkit::Arena& arena) {
+  sqlkit::Expr* name = create.this_();
+  if (name != nullptr && !name->is(exp::Table)) name = name->this_();
+  if (name == nullptr || !name->is(exp::Table) || name->arg(key::db).node() != nullptr) {
+    return false;
+  }
+  std::vector<sqlkit::Expr*> parts;
+  for (std::size_t i = package.first; i < package.last; i += 2) {
+    parts.push_back(sqlkit::to_identifier(arena, tokens[i].text,
+                                          tokens[i].token_type == sqlkit::TokenType::IDENTIFIER));
+  }
+  if (parts.empty() || parts.size() > 2) return false;
+  name->set(key::db, parts.back());
+  if (parts.size() == 2) name->set(key::catalog, parts.front());
+  return true;
 }
 
-std::optional<sqlkit::ParseResult> unit_tree(std::string_view text,
-                                             std::span<const sqlkit::Token> tokens,
-                                             const Unit& unit, const sqlkit::Dialect& dialect,
-                                             const std::string& anonymous_name) {
-  if (!unit.covered) return std::nullopt;
+std::optional<sqlkit::ParseResult> routine_tree(std::string_view text,
+                                                std::span<const sqlkit::Token> tokens,
+                                                const Unit& unit, const sqlkit::Dialect& dialect,
+                                                const std::string& anonymous_name,
+                                                const Unit* package) {
   sqlkit::ParseResult parsed;
   // A block of nothing gives nothing.
   if (unit.kind == Unit::Kind::AnonymousBlock && all_quiet(unit.body.children)) return parsed;
   sqlkit::Expr* create = nullptr;
   try {
     if (unit.kind == Unit::Kind::Routine) {
-      parsed = parse_header(text, tokens, unit, dialect);
+      parsed = parse_header(text, tokens, unit, dialect, package != nullptr ? "CREATE " : "");
       if (parsed.statements.size() != 1 || parsed.statements[0] == nullptr ||
           !parsed.statements[0]->is(exp::Create)) {
         return std::nullopt;
       }
       create = parsed.statements[0];
+      if (package != nullptr &&
+          !name_in_package(*create, tokens, package->package_name, *parsed.arena)) {
+        return std::nullopt;
+      }
     } else {
       parsed = sqlkit::ParseResult{.arena = sqlkit::Arena::create(),
                                    .statements = {},
@@ -128,6 +148,35 @@ std::optional<sqlkit::ParseResult> unit_tree(std::string_view text,
   // statement reading.
   if (!diagnostics.empty() || create->find(exp::Command) != nullptr) return std::nullopt;
   return parsed;
+}
+
+}  // namespace
+
+std::vector<sqlkit::Token> body_tokens(std::string_view text, const sqlkit::Dialect& dialect) {
+  return blocks::body_tokenizer(dialect).tokenize(text);
+}
+
+std::optional<std::vector<sqlkit::ParseResult>> unit_trees(std::string_view text,
+                                                           std::span<const sqlkit::Token> tokens,
+                                                           const Unit& unit,
+                                                           const sqlkit::Dialect& dialect,
+                                                           const std::string& anonymous_name) {
+  if (!unit.covered) return std::nullopt;
+  std::vector<sqlkit::ParseResult> trees;
+  if (unit.kind != Unit::Kind::PackageBody) {
+    std::optional<sqlkit::ParseResult> tree =
+        routine_tree(text, tokens, unit, dialect, anonymous_name, nullptr);
+    if (!tree) return std::nullopt;
+    trees.push_back(std::move(*tree));
+    return trees;
+  }
+  for (const Unit& member : unit.members) {
+    std::optional<sqlkit::ParseResult> tree =
+        routine_tree(text, tokens, member, dialect, anonymous_name, &unit);
+    if (!tree) return std::nullopt;
+    trees.push_back(std::move(*tree));
+  }
+  return trees;
 }
 
 }  // namespace ostrel::lineage::parser::plsql_body

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/lineage/parser/dialects/oracle/body/unit_reader.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -16,14 +17,16 @@ namespace ostrel::lineage::parser::plsql_body {
 // tokenizer cannot read.
 std::vector<sqlkit::Token> body_tokens(std::string_view text, const sqlkit::Dialect& dialect);
 
-// The unit as one CREATE whose expression is the Block of its body: declarations as Declare and
+// The unit as CREATEs whose expression is the Block of a body: declarations as Declare and
 // CursorDef, IF, ELSIF, CASE and EXIT WHEN as IfBlock, loops as WhileBlock, assignments as
-// PropertyEQ, FETCH as CursorFetch, RETURN as Return. An anonymous block is a CREATE PROCEDURE
-// named `anonymous_name`. Nothing where the unit holds a construct the tree road does not read
-// or a statement the grammar reads only in part.
-std::optional<sqlkit::ParseResult> unit_tree(std::string_view text,
-                                             std::span<const sqlkit::Token> tokens,
-                                             const Unit& unit, const sqlkit::Dialect& dialect,
-                                             const std::string& anonymous_name);
+// PropertyEQ, FETCH as CursorFetch, RETURN as Return. A routine is one CREATE, a package body one
+// per member (named pkg.member), an anonymous block a CREATE PROCEDURE named `anonymous_name`.
+// Nothing where the unit holds a construct the tree road does not read or a statement the
+// grammar reads only in part.
+std::optional<std::vector<sqlkit::ParseResult>> unit_trees(std::string_view text,
+                                                           std::span<const sqlkit::Token> tokens,
+                                                           const Unit& unit,
+                                                           const sqlkit::Dialect& dialect,
+                                                           const std::string& anonymous_name);
 
 }  // namespace ostrel::lineage::parser::plsql_body
