@@ -53,8 +53,8 @@ def oracle_nested_if(n):
             "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END;\n/\n")
 
 
-def tsql_nested_if(n):
-    return ("CREATE PROCEDURE p @x INT AS\nBEGIN\n" + "IF @x = 1\nBEGIN\n" * n +
+def tsql_nested_if(n, first=""):
+    return ("CREATE PROCEDURE p @x INT AS\nBEGIN\n" + first + "IF @x = 1\nBEGIN\n" * n +
             "INSERT INTO t (a) SELECT a FROM s;\n" + "END\n" * n + "END\nGO\n")
 
 

@@ -46,7 +46,10 @@ SHAPES = [
     ("Oracle procedure, 10,000 nested IF", "oracle", oracle_nested_if(10_000), 2.0, None, None),
     # MySQL and PostgreSQL read 640,000 levels in about 7 s: the same pace.
     ("Oracle procedure, 320,000 nested IF", "oracle", oracle_nested_if(320_000), 5.0, None, None),
-    ("T-SQL procedure, 10,000 nested IF", "tsql", tsql_nested_if(10_000), 2.0, 500, None),
+    ("T-SQL procedure, 10,000 nested IF", "tsql", tsql_nested_if(10_000), 0.5, 500, None),
+    # Read to the block reader's depth, the statement above the cut giving its edges.
+    ("T-SQL procedure, 30,000 nested IF", "tsql",
+     tsql_nested_if(30_000, first="INSERT INTO u (a) SELECT a FROM v;\n"), 1.0, 500, None),
     ("MySQL open procedure before star statements", "mysql", BROKEN_PROCEDURE_BEFORE_STARS, 0.5,
      100, None),
     ("200,000 SELECT 1 (postgres)", "postgres", select_ones(200_000), None, 450, None),
@@ -59,7 +62,9 @@ SHAPES = [
 ]
 
 # Shapes read whole only when they give their lineage: a statement lost to a parse error is fast.
-GIVES_EDGES = {"T-SQL procedure, 10,000 nested IF"}
+GIVES_EDGES = {"T-SQL procedure, 10,000 nested IF", "T-SQL procedure, 30,000 nested IF"}
+# Shapes whose output must hold a text: a warning naming where the reading stopped.
+WARNS = {"T-SQL procedure, 30,000 nested IF": "nested deeper than"}
 
 # The analyses the export reads: this many scripts of about five megabytes.
 EXPORTED_ANALYSES = 9
@@ -100,12 +105,15 @@ with tempfile.TemporaryDirectory() as tmp:
                       (goal_mb is not None and peak > goal_mb) or
                       (per_json_mb is not None and
                        (seconds > per_json_mb[0] * json_mb or peak > per_json_mb[1] * json_mb)))
-        if name in GIVES_EDGES:
+        if name in GIVES_EDGES or name in WARNS:
             with open(output) as printed:
-                passed = passed and '"source_id"' in printed.read()
+                printed_text = printed.read()
+            passed = passed and (name not in GIVES_EDGES or '"source_id"' in printed_text)
+            passed = passed and (name not in WARNS or WARNS[name] in printed_text)
         goal = goal_text(goal_s, goal_mb, per_json_mb)
-        report(name, len(text) / 1e6, seconds, peak,
-               goal + (" and edges" if name in GIVES_EDGES else ""), passed)
+        goal += " and edges" if name in GIVES_EDGES else ""
+        goal += " and warning" if name in WARNS else ""
+        report(name, len(text) / 1e6, seconds, peak, goal, passed)
         os.remove(path)
 
     store = os.path.join(tmp, "store")

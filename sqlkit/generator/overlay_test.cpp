@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
@@ -119,6 +120,25 @@ TEST(TreeOverlay, InnerScopeEndsBackInTheOuter) {
     EXPECT_EQ(statement.sql(), "SELECT * FROM (SELECT 1) AS inner");
   }
   EXPECT_EQ(statement.sql(), "SELECT * FROM (SELECT 1) AS outer");
+}
+
+// A reader done with one arena's trees has the overlay forget them: their edits go, and so does
+// the overlay's hold on the arena, while the edits of other trees stay.
+TEST(TreeOverlay, ForgettingAnArenaDropsItsEditsAndLetsItGo) {
+  ParseResult gone = parse_one("SELECT * FROM (SELECT 1)");
+  ParseResult kept = parse_one("SELECT * FROM (SELECT 2)");
+  const Expr& kept_statement = *kept.statements.front();
+  TreeOverlay overlay;
+  overlay.set_text(*gone.statements.front()->find(exp::Subquery), key::alias, "g");
+  overlay.set_text(*kept_statement.find(exp::Subquery), key::alias, "k");
+  std::weak_ptr<Arena> gone_arena = gone.arena;
+
+  overlay.forget({gone.arena.get()});
+  gone = {};
+  EXPECT_TRUE(gone_arena.expired());
+  ASSERT_NE(overlay.find(*kept_statement.find(exp::Subquery), key::alias), nullptr);
+  TreeOverlay::Scope scope(overlay);
+  EXPECT_EQ(kept_statement.sql(), "SELECT * FROM (SELECT 2) AS k");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sqlkit/tree/overlay.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "sqlkit/tree/expr.hpp"
@@ -34,6 +35,20 @@ void TreeOverlay::put(const Expr& node, ArgKey key, Value value) {
 }
 
 void TreeOverlay::replace(const Expr& node, Expr* with) { put(node, ArgKey::none(), with); }
+
+void TreeOverlay::forget(const std::unordered_set<const Arena*>& arenas) {
+  if (edits_.empty() && arenas_.empty()) return;
+  const auto in_arena = [&arenas](const Expr* node) { return arenas.contains(&node->arena()); };
+  std::erase_if(edits_, [&](const auto& entry) { return in_arena(entry.first); });
+  for (auto root = edited_by_root_.begin(); root != edited_by_root_.end();) {
+    std::erase_if(root->second, in_arena);
+    root = in_arena(root->first) || root->second.empty() ? edited_by_root_.erase(root)
+                                                         : std::next(root);
+  }
+  std::erase_if(arenas_, [&arenas](const std::shared_ptr<Arena>& held) {
+    return arenas.contains(held.get());
+  });
+}
 
 const Expr* TreeOverlay::replacement(const Expr& node) const {
   const Value* with = find(node, ArgKey::none());

@@ -3,6 +3,7 @@
 // gives a node a name, or a new list, records it here; the generator renders the node with it,
 // and the tree stays as it was parsed.
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,8 @@ class Expr;
 class TreeOverlay {
  public:
   bool empty() const { return edits_.empty(); }
+  // How many nodes have edits: what a pass of `forget` reads.
+  std::size_t edited_nodes() const { return edits_.size(); }
 
   // Lays `text` over `node`'s argument `key`; a later value for the same key replaces it.
   void set_text(const Expr& node, ArgKey key, std::string_view text);
@@ -36,6 +39,10 @@ class TreeOverlay {
   // Lays every edit of nodes under `original` (itself included) onto `target`, a copy of it, and
   // returns the copy's root: `target`, or what replaces it.
   Expr* apply(const Expr& original, Expr& target) const;
+
+  // Drops the edits of the nodes in `arenas` and the overlay's hold on them, for a reader done
+  // with those arenas' trees: their addresses may then be handed out again.
+  void forget(const std::unordered_set<const Arena*>& arenas);
 
   // The overlay the generator reads on this thread while the scope lives (the previous one
   // again after it).

@@ -187,10 +187,6 @@ void LineageEdge::write_id_text(std::string& out, std::string_view source_id, Ed
   write_joined(out.data(), parts);
 }
 
-std::string LineageEdge::id_of_text(std::string_view id_text) {
-  return hashing::hex_prefix(hashing::Md5::of(id_text), kEdgeIdDigits);
-}
-
 LineageEdge LineageEdge::from_json(const Json& input) {
   detail::FieldReader reader("LineageEdge", input);
   LineageEdge edge;

@@ -91,11 +91,9 @@ struct LineageEdge {
                                std::string_view target_id, std::string_view transform_expr,
                                std::optional<std::string_view> condition);
   // Overwrites `out` with the text the id is the digest of: the defining fields joined by NUL.
-  // Writers that keep this text anyway digest it with `id_of_text` instead of joining it twice.
   static void write_id_text(std::string& out, std::string_view source_id, EdgeType type,
                             std::string_view target_id, std::string_view transform_expr,
                             std::optional<std::string_view> condition);
-  static std::string id_of_text(std::string_view id_text);
 
  private:
   void _build_edge_id();

@@ -5,6 +5,7 @@
 
 #include "ostrel/lineage/models/test_validation.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/hashing.hpp"
 
 namespace ostrel::lineage {
 namespace {
@@ -193,7 +194,7 @@ TEST(LineageEdge, IdIsTheShortMd5OfItsDefiningFields) {
     const LineageEdge& f = c.fields;
     LineageEdge::write_id_text(id_text, f.source_id, f.type, f.target_id, f.transform_expr,
                                f.condition.view());
-    EXPECT_EQ(LineageEdge::id_of_text(id_text), c.id) << f.source_id;
+    EXPECT_EQ(hashing::md5_hex(id_text).substr(0, 12), c.id) << f.source_id;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // An optional text that costs one pointer while absent, for record fields that most records leave
 // empty. It reads and writes like std::optional<std::string>.
-#include <memory>
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,33 +14,41 @@ class OptionalText {
  public:
   OptionalText() = default;
   OptionalText(std::nullopt_t) {}
-  OptionalText(const char* text) : text_(std::make_unique<std::string>(text)) {}
-  OptionalText(std::string text) : text_(std::make_unique<std::string>(std::move(text))) {}
+  OptionalText(const char* text) : held_(make(text)) {}
+  OptionalText(std::string text) : held_(make(std::move(text))) {}
   OptionalText(const std::optional<std::string>& text) {
-    if (text) text_ = std::make_unique<std::string>(*text);
+    if (text) held_ = make(*text);
   }
   OptionalText(std::optional<std::string>&& text) {
-    if (text) text_ = std::make_unique<std::string>(std::move(*text));
+    if (text) held_ = make(std::move(*text));
   }
   OptionalText(const OptionalText& other) {
-    if (other.text_) text_ = std::make_unique<std::string>(*other.text_);
+    if (other.held_) held_ = make(other.held_->text);
   }
-  OptionalText(OptionalText&&) noexcept = default;
+  OptionalText(OptionalText&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+  ~OptionalText() { release(); }
   OptionalText& operator=(const OptionalText& other) {
-    if (this != &other) assign(other.text_.get());
+    if (this != &other) assign(other.held_ != nullptr ? &other.held_->text : nullptr);
     return *this;
   }
-  OptionalText& operator=(OptionalText&&) noexcept = default;
+  OptionalText& operator=(OptionalText&& other) noexcept {
+    if (this != &other) {
+      release();
+      held_ = std::exchange(other.held_, nullptr);
+    }
+    return *this;
+  }
   OptionalText& operator=(std::nullopt_t) {
-    text_.reset();
+    release();
     return *this;
   }
   OptionalText& operator=(const char* text) { return *this = std::string(text); }
   OptionalText& operator=(std::string text) {
-    if (text_) {
-      *text_ = std::move(text);
+    if (held_ != nullptr && alone()) {
+      held_->text = std::move(text);
     } else {
-      text_ = std::make_unique<std::string>(std::move(text));
+      release();
+      held_ = make(std::move(text));
     }
     return *this;
   }
@@ -49,45 +58,56 @@ class OptionalText {
   }
   OptionalText& operator=(std::optional<std::string>&& text) {
     if (!text) {
-      text_.reset();
+      release();
       return *this;
     }
     return *this = std::move(*text);
   }
 
-  bool has_value() const { return text_ != nullptr; }
-  explicit operator bool() const { return text_ != nullptr; }
-  std::string& operator*() { return *text_; }
-  const std::string& operator*() const { return *text_; }
-  std::string* operator->() { return text_.get(); }
-  const std::string* operator->() const { return text_.get(); }
+  // Holds the very text `other` holds instead of a copy of it, for records that repeat a long
+  // text; a change made later through either copies it first. Copies of records never share.
+  void share(const OptionalText& other) {
+    if (held_ == other.held_) return;
+    release();
+    held_ = other.held_;
+    if (held_ != nullptr) held_->sharers.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  bool has_value() const { return held_ != nullptr; }
+  explicit operator bool() const { return held_ != nullptr; }
+  std::string& operator*() { return own(); }
+  const std::string& operator*() const { return held_->text; }
+  std::string* operator->() { return &own(); }
+  const std::string* operator->() const { return &held_->text; }
   const std::string& value() const {
-    if (!text_) throw std::bad_optional_access();
-    return *text_;
+    if (held_ == nullptr) throw std::bad_optional_access();
+    return held_->text;
   }
   std::string& value() {
-    if (!text_) throw std::bad_optional_access();
-    return *text_;
+    if (held_ == nullptr) throw std::bad_optional_access();
+    return own();
   }
   template <class Fallback>
   std::string value_or(Fallback&& fallback) const {
-    return text_ ? *text_ : std::string(std::forward<Fallback>(fallback));
+    return held_ != nullptr ? held_->text : std::string(std::forward<Fallback>(fallback));
   }
-  void reset() { text_.reset(); }
+  void reset() { release(); }
   template <class... Args>
   std::string& emplace(Args&&... args) {
-    text_ = std::make_unique<std::string>(std::forward<Args>(args)...);
-    return *text_;
+    Held* made = make(std::string(std::forward<Args>(args)...));
+    release();
+    held_ = made;
+    return held_->text;
   }
   // The text as a view, or nothing.
   std::optional<std::string_view> view() const {
-    if (!text_) return std::nullopt;
-    return std::string_view(*text_);
+    if (held_ == nullptr) return std::nullopt;
+    return std::string_view(held_->text);
   }
 
   operator std::optional<std::string>() const {
-    if (!text_) return std::nullopt;
-    return *text_;
+    if (held_ == nullptr) return std::nullopt;
+    return held_->text;
   }
 
   friend bool operator==(const OptionalText& a, const OptionalText& b) {
@@ -104,17 +124,40 @@ class OptionalText {
   friend bool operator==(const OptionalText& a, const char* b) { return a && *a == b; }
 
  private:
+  // The text with the count of the records holding it: one pointer a field, as before sharing.
+  struct Held {
+    std::atomic<std::uint32_t> sharers{1};
+    std::string text;
+  };
+
+  static Held* make(std::string text) { return new Held{.text = std::move(text)}; }
+  bool alone() const { return held_->sharers.load(std::memory_order_acquire) == 1; }
+  std::string& own() {
+    if (!alone()) {
+      Held* copy = make(held_->text);
+      release();
+      held_ = copy;
+    }
+    return held_->text;
+  }
+  void release() {
+    if (held_ != nullptr && held_->sharers.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      delete held_;
+    }
+    held_ = nullptr;
+  }
   void assign(const std::string* text) {
     if (text == nullptr) {
-      text_.reset();
-    } else if (text_) {
-      *text_ = *text;
+      release();
+    } else if (held_ != nullptr && alone()) {
+      held_->text = *text;
     } else {
-      text_ = std::make_unique<std::string>(*text);
+      release();
+      held_ = make(*text);
     }
   }
 
-  std::unique_ptr<std::string> text_;
+  Held* held_ = nullptr;
 };
 
 }  // namespace ostrel::lineage

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace ostrel::lineage {
 namespace {
 
@@ -40,6 +43,30 @@ TEST(OptionalText, CopiesAndAssignmentsHoldTheirOwnText) {
   EXPECT_EQ(second, "x");
   EXPECT_FALSE(second.view() == std::nullopt);
   EXPECT_EQ(first.view(), std::nullopt);
+}
+
+// Records that share one text read it where it lies; a change through any of them, or a copy of
+// one, leaves the others' text as it was.
+TEST(OptionalText, SharedTextIsCopiedBeforeItChanges) {
+  OptionalText first = std::string(100, 'x');
+  OptionalText second;
+  second.share(first);
+  OptionalText third;
+  third.share(second);
+  EXPECT_EQ(&*std::as_const(second), &*std::as_const(first));
+  EXPECT_EQ(&*std::as_const(third), &*std::as_const(first));
+
+  *second += "y";
+  EXPECT_EQ(*std::as_const(first), std::string(100, 'x'));
+  EXPECT_EQ(std::as_const(second)->size(), 101u);
+  OptionalText copy = third;
+  EXPECT_NE(&*std::as_const(copy), &*std::as_const(first));
+  third = "z";
+  first = std::nullopt;
+  EXPECT_EQ(copy, std::string(100, 'x'));
+  EXPECT_EQ(third, "z");
+  third.share(first);
+  EXPECT_FALSE(third);
 }
 
 }  // namespace

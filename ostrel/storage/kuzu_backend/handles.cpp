@@ -279,6 +279,11 @@ void StatementGate::lock_shared() {
   ++readers_;
 }
 
+bool StatementGate::write_waiting() {
+  std::lock_guard hold(mutex_);
+  return writers_waiting_ > 0;
+}
+
 void StatementGate::unlock_shared() {
   bool last = false;
   {
@@ -289,7 +294,11 @@ void StatementGate::unlock_shared() {
 }
 
 std::shared_lock<StatementGate> Connection::running() {
-  if (writing_ || reading_) return {};
+  if (writing_) return {};
+  if (reading_ != nullptr) {
+    reading_->make_way();
+    return {};
+  }
   return std::shared_lock(database_->statements());
 }
 
@@ -300,7 +309,9 @@ void Connection::checkpoint() {
 
 StatementGate& WriteScope::gate_of(Connection& connection) {
   // Its own shared hold would keep the write waiting for ever.
-  if (connection.reading_) throw KuzuError("a write cannot start inside a read scope");
+  if (connection.reading_ != nullptr) {
+    throw KuzuError("a write cannot start inside a read scope");
+  }
   return connection.database_->statements();
 }
 
@@ -311,12 +322,23 @@ WriteScope::WriteScope(Connection& connection)
 
 WriteScope::~WriteScope() { connection_.writing_ = false; }
 
-ReadScope::ReadScope(Connection& connection)
-    : connection_(connection), shared_(connection.database_->statements()) {
-  connection_.reading_ = true;
+ReadScope::ReadScope(Connection& connection, std::chrono::milliseconds hold)
+    : connection_(connection),
+      hold_(hold),
+      shared_(connection.database_->statements()),
+      held_since_(std::chrono::steady_clock::now()) {
+  connection_.reading_ = this;
 }
 
-ReadScope::~ReadScope() { connection_.reading_ = false; }
+ReadScope::~ReadScope() { connection_.reading_ = nullptr; }
+
+void ReadScope::make_way() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - held_since_ < hold_ || !connection_.database_->statements().write_waiting()) return;
+  shared_.unlock();
+  shared_.lock();
+  held_since_ = std::chrono::steady_clock::now();
+}
 
 bool Database::checkpoint_due() const {
   std::error_code missing;

@@ -4,6 +4,7 @@
 #include <kuzu.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,7 @@ class StatementGate {
   void unlock();
   void lock_shared();
   void unlock_shared();
+  bool write_waiting();
 
  private:
   std::mutex mutex_;
@@ -126,6 +128,8 @@ class PreparedStatement {
   kuzu_prepared_statement statement_{};
 };
 
+class ReadScope;
+
 class Connection {
  public:
   explicit Connection(std::shared_ptr<Database> database);
@@ -152,21 +156,30 @@ class Connection {
   std::shared_ptr<Database> database_;  // outlives the connection
   kuzu_connection conn_{};
   bool writing_ = false;
-  bool reading_ = false;
+  ReadScope* reading_ = nullptr;
 };
 
 // A read of many statements on one connection, under one shared hold: it waits for a write
-// once, not before each of its statements, and a write that comes meanwhile waits for it.
+// once, not before each of its statements. A write that comes meanwhile waits until the read has
+// held the gate for `hold`, then goes between two of its statements.
 class ReadScope {
  public:
-  explicit ReadScope(Connection& connection);
+  static constexpr std::chrono::milliseconds DEFAULT_HOLD{200};
+
+  explicit ReadScope(Connection& connection, std::chrono::milliseconds hold = DEFAULT_HOLD);
   ~ReadScope();
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
 
  private:
+  friend class Connection;
+  // Before each statement: lets a waiting write go once the hold is due.
+  void make_way();
+
   Connection& connection_;
+  std::chrono::milliseconds hold_;
   std::shared_lock<StatementGate> shared_;
+  std::chrono::steady_clock::time_point held_since_;
 };
 
 // A write of the store, on one connection. Kuzu runs one write transaction at a time and fails

@@ -186,16 +186,16 @@ TEST_F(KuzuQueries, DatasourceListingsWithAndWithoutSchema) {
   EXPECT_EQ(s1[0]["target_id"], "a1::s1.t.b");
 }
 
-// A read of many statements under one scope: a save that comes meanwhile waits for the whole
-// read, and the read's later statements do not wait for that save (they would, statement by
-// statement, without the scope, and deadlock with a scope that took the hold again).
-TEST_F(KuzuQueries, AReadScopeHoldsSavesOffUntilItEnds) {
+// A read of many statements under one scope: a save that comes meanwhile waits while the read's
+// hold lasts, and the read's later statements do not wait for that save (they would, statement
+// by statement, without the scope, and deadlock with a scope that took the hold again).
+TEST_F(KuzuQueries, AReadScopeHoldsSavesOffWhileItsHoldLasts) {
   store_.save_graph(chain("a1", {"t.a", "t.b"}), "p");
   KuzuBackend writer((tmp_.path() / "g.db").string());
   std::atomic<bool> saved{false};
   std::thread save;
   {
-    const kuzu::ReadScope reading(store_.connection());
+    const kuzu::ReadScope reading(store_.connection(), std::chrono::minutes(1));
     EXPECT_EQ(ids(store_.get_upstream("t.b")), (std::set<std::string>{"a1::t.a"}));
     save = std::thread([&] {
       writer.save_graph(chain("a2", {"t.b", "t.c"}), "p");
@@ -210,6 +210,31 @@ TEST_F(KuzuQueries, AReadScopeHoldsSavesOffUntilItEnds) {
   save.join();
   EXPECT_TRUE(saved);
   EXPECT_EQ(ids(store_.get_downstream("t.b")), (std::set<std::string>{"a2::t.c"}));
+  writer.close();
+}
+
+// Once its hold is due, the read lets a waiting save go between two of its statements, and its
+// next statement reads what the save wrote.
+TEST_F(KuzuQueries, AReadScopeLetsAWaitingSaveGoOnceItsHoldIsDue) {
+  store_.save_graph(chain("a1", {"t.a", "t.b"}), "p");
+  KuzuBackend writer((tmp_.path() / "g.db").string());
+  std::atomic<bool> saved{false};
+  std::thread save;
+  {
+    const kuzu::ReadScope reading(store_.connection(), std::chrono::milliseconds(0));
+    EXPECT_EQ(ids(store_.get_upstream("t.b")), (std::set<std::string>{"a1::t.a"}));
+    save = std::thread([&] {
+      writer.save_graph(chain("a2", {"t.b", "t.c"}), "p");
+      saved = true;
+    });
+    for (int statement = 0; statement < 500 && !saved; ++statement) {
+      store_.get_upstream("t.b");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ids(store_.get_downstream("t.b")), (std::set<std::string>{"a2::t.c"}));
+  }
+  save.join();
   writer.close();
 }
 

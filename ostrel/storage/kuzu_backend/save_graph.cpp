@@ -1,21 +1,21 @@
 // Saving one analysis. Nodes and edges are staged in CSV files, a batch sized to the buffer pool
-// at a time, that COPY FROM reads on several threads, then the Analysis node is created: a save is
-// whole once that node exists, and the rows of one that does not finish are removed, at once or at
-// the next open.
+// at a time, that COPY FROM reads on several threads while the next batch is staged, then the
+// Analysis node is created: a save is whole once that node exists, and the rows of one that does
+// not finish are removed, at once or at the next open.
 //
 // A COPY that fails part-way can leave a node table's primary-key index answering wrongly, and
 // one rolled back inside a transaction leaves the table unreadable. So COPY runs on its own,
 // only when it cannot fail on the rows: any save whose rows might clash goes through CREATE
 // statements in one transaction instead, which fails whole with the database's own error.
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <array>
+#include <future>
 #include <iterator>
 #include <thread>
 #include <utility>
 
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
-#include "ostrel/storage/kuzu_backend/staging_csv.hpp"
+#include "ostrel/storage/kuzu_backend/staged_batches.hpp"
 #include "ostrel/storage/kuzu_backend/staging_dir.hpp"
 #include "ostrel/storage/kuzu_backend/unfinished_saves.hpp"
 #include "ostrel/util/errors.hpp"
@@ -40,21 +40,21 @@ constexpr const char* CREATE_ANALYSIS =
 // The staged columns, in the tables' declared order as COPY takes them. The keys of the save
 // and the edges' constant confidence are staged too: COPY from a LOAD FROM that adds them holds
 // the whole result in memory first, twice the peak of COPY reading the file itself.
-const std::vector<std::pair<std::string, std::string>> NODE_COLUMNS = {{"id", "STRING"},
-                                                                       {"name", "STRING"},
-                                                                       {"fqn", "STRING"},
-                                                                       {"node_type", "STRING"},
-                                                                       {"table_name", "STRING"},
-                                                                       {"schema_name", "STRING"},
-                                                                       {"db_name", "STRING"},
-                                                                       {"parent_id", "STRING"},
-                                                                       {"data_type", "STRING"},
-                                                                       {"confidence", "DOUBLE"},
-                                                                       {"project_id", "STRING"},
-                                                                       {"analysis_id", "STRING"},
-                                                                       {"datasource_id", "STRING"},
-                                                                       {"metadata", "STRING"}};
-const std::vector<std::pair<std::string, std::string>> EDGE_COLUMNS = {
+const kuzu::Columns NODE_COLUMNS = {{"id", "STRING"},
+                                    {"name", "STRING"},
+                                    {"fqn", "STRING"},
+                                    {"node_type", "STRING"},
+                                    {"table_name", "STRING"},
+                                    {"schema_name", "STRING"},
+                                    {"db_name", "STRING"},
+                                    {"parent_id", "STRING"},
+                                    {"data_type", "STRING"},
+                                    {"confidence", "DOUBLE"},
+                                    {"project_id", "STRING"},
+                                    {"analysis_id", "STRING"},
+                                    {"datasource_id", "STRING"},
+                                    {"metadata", "STRING"}};
+const kuzu::Columns EDGE_COLUMNS = {
     {"src_id", "STRING"},      {"tgt_id", "STRING"},         {"edge_id", "STRING"},
     {"edge_type", "STRING"},   {"transform_expr", "STRING"}, {"confidence", "DOUBLE"},
     {"sql_start", "INT64"},    {"sql_end", "INT64"},         {"project_id", "STRING"},
@@ -77,19 +77,19 @@ constexpr const char* CREATE_EDGES =
     "datasource_id: r.datasource_id, metadata: r.metadata}]->(tgt)";
 constexpr std::size_t CHUNK = 1000;
 
-struct CopyTarget {
-  std::string table;
-  const std::vector<std::pair<std::string, std::string>>& columns;
-};
-
 // The share of the buffer pool one COPY's staged file may take: Kuzu holds a node's primary key
 // index and a relationship's partitioned rows while it copies, several times the file's size.
 constexpr std::uint64_t POOL_PER_STAGED_BYTE = 8;
 
 // COPY's share of the machine: past four threads Kuzu's reading and index building gain little.
+// The next batch is formatted on as many beside it.
 constexpr unsigned COPY_THREADS = 4;
 
-std::vector<std::string> names_of(const std::vector<std::pair<std::string, std::string>>& columns) {
+unsigned share_of_machine() {
+  return std::clamp(std::thread::hardware_concurrency(), 1U, COPY_THREADS);
+}
+
+std::vector<std::string> names_of(const kuzu::Columns& columns) {
   std::vector<std::string> names;
   for (const auto& column : columns) names.push_back(column.first);
   return names;
@@ -113,7 +113,7 @@ struct SaveKeys {
 
 namespace {
 
-// Collects rows as records for the parameter path, with the calls a CsvWriter takes.
+// Collects rows as records for the parameter path, with the calls CsvRows takes.
 class RecordSink {
  public:
   explicit RecordSink(std::vector<std::string> fields)
@@ -206,38 +206,37 @@ void write_edge_row(const LineageEdge& edge, const SaveKeys& keys,
 }
 
 // COPY reads the file itself, unless texts in it hold escaped line breaks to turn back.
-std::string copy_statement(const std::string& table,
-                           const std::vector<std::pair<std::string, std::string>>& columns,
-                           const std::filesystem::path& file, const kuzu::CsvWriter& csv) {
-  const std::string source = kuzu::cypher_string_literal(file.string()) + " " + csv.load_options();
-  if (!csv.needs_escape_params()) return "COPY " + table + " FROM " + source;
-  std::string text = "COPY " + table + " FROM (LOAD WITH HEADERS (";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
+std::string copy_statement(const kuzu::TableRows& table, const kuzu::CsvFile& csv) {
+  const std::string source =
+      kuzu::cypher_string_literal(csv.path().string()) + " " + csv.load_options();
+  if (!csv.needs_escape_params()) return "COPY " + table.table + " FROM " + source;
+  std::string text = "COPY " + table.table + " FROM (LOAD WITH HEADERS (";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
     if (i > 0) text += ", ";
-    text += columns[i].first + " " + columns[i].second;
+    text += table.columns[i].first + " " + table.columns[i].second;
   }
   text += ") FROM " + source + " RETURN ";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
     if (i > 0) text += ", ";
-    text += csv.read_column(i, columns[i].first);
+    text += csv.read_column(i, table.columns[i].first);
   }
   return text + ")";
 }
 
-void copy_file(kuzu::Connection& connection, const std::string& statement,
-               const kuzu::CsvWriter& csv) {
-  if (!csv.needs_escape_params()) {
+void copy_batch(kuzu::Connection& connection, const kuzu::StagedBatch& batch) {
+  const std::string statement = copy_statement(*batch.table, *batch.file);
+  if (!batch.file->needs_escape_params()) {
     connection.query(statement);
     return;
   }
-  connection.execute(statement, kuzu::CsvWriter::escape_params());
+  connection.execute(statement, kuzu::CsvFile::escape_params());
 }
 
 // Runs COPY statements on several threads, back to one thread when it goes.
 class CopyThreads {
  public:
   explicit CopyThreads(kuzu::Connection& connection) : connection_(connection) {
-    connection_.set_threads(std::clamp(std::thread::hardware_concurrency(), 1U, COPY_THREADS));
+    connection_.set_threads(share_of_machine());
   }
   ~CopyThreads() { connection_.set_threads(1); }
   CopyThreads(const CopyThreads&) = delete;
@@ -247,43 +246,27 @@ class CopyThreads {
   kuzu::Connection& connection_;
 };
 
-// One table's rows, staged and copied a batch at a time: a COPY holds what it reads in the
-// buffer pool until it ends, so each file ends once it holds a share of the pool.
-class BatchedCopy {
- public:
-  BatchedCopy(kuzu::Connection& connection, CopyTarget target, std::filesystem::path file,
-              std::size_t batch_bytes)
-      : connection_(connection),
-        target_(target),
-        file_(std::move(file)),
-        batch_bytes_(batch_bytes) {}
-
-  // Copies every row `write_row(i, csv)` writes for i below `count`; false without copying the
-  // batch at hand when a text in it is no UTF-8.
-  template <typename WriteRow>
-  bool copy(std::size_t count, const WriteRow& write_row) {
-    std::size_t next = 0;
-    while (next < count) {
-      kuzu::CsvWriter csv(file_);
-      while (next < count && csv.bytes() < batch_bytes_) write_row(next++, csv);
-      csv.finish();
-      if (!csv.readable()) return false;
-      if (csv.rows() == 0) continue;
-      copy_file(connection_, copy_statement(target_.table, target_.columns, file_, csv), csv);
-      copied_any_ = true;
-    }
-    return true;
+// Copies every staged batch, staging each next one into the other file while the last copies:
+// a COPY holds what it reads in the buffer pool until it ends, so each file ends once it holds a
+// share of the pool. False without copying the batch at hand when a text in it is no UTF-8;
+// `copied_any` tells whether rows went in before.
+bool copy_all(kuzu::Connection& connection, kuzu::StagedBatches& batches,
+              const std::array<std::filesystem::path, 2>& files, bool& copied_any) {
+  const CopyThreads threads(connection);
+  std::size_t turn = 0;
+  std::optional<kuzu::StagedBatch> batch = batches.next(files[turn]);
+  while (batch) {
+    if (!batch->file->readable()) return false;
+    ++turn;
+    // The future's end waits for the staging, also when the COPY throws.
+    auto upcoming = std::async(std::launch::async,
+                               [&batches, &file = files[turn % 2]] { return batches.next(file); });
+    copy_batch(connection, *batch);
+    copied_any = true;
+    batch = upcoming.get();
   }
-
-  bool copied_any() const { return copied_any_; }
-
- private:
-  kuzu::Connection& connection_;
-  CopyTarget target_;
-  std::filesystem::path file_;
-  std::size_t batch_bytes_;
-  bool copied_any_ = false;
-};
+  return true;
+}
 
 // Kuzu's texts end at a NUL: names differing only after one would be stored as one, so a graph
 // holding such a name is refused whole before anything is written.
@@ -337,25 +320,29 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
   for (const LineageEdge& edge : graph.edges) {
     if (!inside(edge, *node_ids)) write_edge_row(edge, keys, *node_ids, outward);
   }
-  const std::size_t batch_bytes = _db->buffer_pool_bytes() / POOL_PER_STAGED_BYTE;
-  BatchedCopy nodes(*_conn, {.table = "LineageNode", .columns = NODE_COLUMNS},
-                    staging.file("nodes.csv"), batch_bytes);
-  BatchedCopy edges(*_conn, {.table = "LINEAGE", .columns = EDGE_COLUMNS},
-                    staging.file("edges.csv"), batch_bytes);
+  std::vector<kuzu::TableRows> tables;
+  tables.push_back({.table = "LineageNode",
+                    .columns = NODE_COLUMNS,
+                    .count = graph.nodes.size(),
+                    .write_row = [&](std::size_t i, kuzu::CsvRows& rows) {
+                      write_node_row(graph.nodes[i], keys, rows);
+                    }});
+  tables.push_back({.table = "LINEAGE",
+                    .columns = EDGE_COLUMNS,
+                    .count = graph.edges.size(),
+                    .write_row = [&](std::size_t i, kuzu::CsvRows& rows) {
+                      const LineageEdge& edge = graph.edges[i];
+                      if (inside(edge, *node_ids)) write_edge_row(edge, keys, *node_ids, rows);
+                    }});
+  kuzu::StagedBatches batches(std::move(tables), _db->buffer_pool_bytes() / POOL_PER_STAGED_BYTE,
+                              share_of_machine());
+  const std::array<std::filesystem::path, 2> files = {staging.file("batch-a.csv"),
+                                                      staging.file("batch-b.csv")};
+  bool copied_any = false;
   try {
-    bool readable = false;
-    {
-      const CopyThreads threads(*_conn);
-      readable = nodes.copy(graph.nodes.size(), [&](std::size_t i, kuzu::CsvWriter& csv) {
-        write_node_row(graph.nodes[i], keys, csv);
-      }) && edges.copy(graph.edges.size(), [&](std::size_t i, kuzu::CsvWriter& csv) {
-        const LineageEdge& edge = graph.edges[i];
-        if (inside(edge, *node_ids)) write_edge_row(edge, keys, *node_ids, csv);
-      });
-    }
-    if (!readable) {
+    if (!copy_all(*_conn, batches, files, copied_any)) {
       // The transactional path takes the graph from the start.
-      if (nodes.copied_any()) kuzu::remove_unfinished_save(*_conn, keys.analysis_id);
+      if (copied_any) kuzu::remove_unfinished_save(*_conn, keys.analysis_id);
       return false;
     }
     kuzu::Transaction transaction(*_conn);

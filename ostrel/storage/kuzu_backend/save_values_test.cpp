@@ -171,6 +171,35 @@ TEST_F(KuzuSaveValues, TextsThatAreNotUtf8AreStoredAsGiven) {
   expect_stored_as_given(store, graph);
 }
 
+// A large save is formatted a block of rows at a time on several threads, and goes in batches:
+// a text that lengthens the null marker, needs an escape or sends the save down the
+// transactional path counts for its file wherever it lies, here in the last block, of a later
+// batch when the pool is small.
+TEST_F(KuzuSaveValues, TextsLateInALargeSaveAreStoredAsGiven) {
+  struct Case {
+    std::vector<std::string> tail;
+    std::uint64_t pool_bytes;
+  };
+  const std::vector<Case> cases = {
+      {.tail = awkward_texts(), .pool_bytes = kuzu::Database::DEFAULT_BUFFER_POOL_BYTES},
+      {.tail = awkward_texts(), .pool_bytes = std::uint64_t{64} << 20},
+      {.tail = {"caf\xe9", "\xff\xfe"}, .pool_bytes = kuzu::Database::DEFAULT_BUFFER_POOL_BYTES}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string db = (tmp_.path() / ("large" + std::to_string(i) + ".db")).string();
+    std::vector<std::string> texts;
+    for (int plain = 0; plain < 5000; ++plain) {
+      texts.push_back("plain " + std::to_string(plain) + std::string(600, 'x'));
+    }
+    texts.insert(texts.end(), cases[i].tail.begin(), cases[i].tail.end());
+    const LineageGraph graph = graph_of_texts(texts);
+    KuzuBackend(db, {.buffer_pool_bytes = cases[i].pool_bytes}).save_graph(graph, "p");
+    // Read back with the default pool: the checking queries hold every row at once.
+    KuzuBackend store(db);
+    expect_stored_as_given(store, graph);
+  }
+}
+
 // A text ends at a NUL, as a bound parameter's does. Names differing only after one would be
 // kept as one, so a graph naming a node so is refused before anything is stored.
 TEST_F(KuzuSaveValues, TextsEndAtTheirFirstNulAndNamesHoldingOneAreRefused) {

@@ -1,6 +1,7 @@
 #include "ostrel/storage/kuzu_backend/staging_csv.hpp"
 
 #include <charconv>
+#include <utility>
 
 #include "ostrel/util/text.hpp"
 
@@ -9,28 +10,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t FLUSH_AT = 1 << 20;
 constexpr char MARKER_CHAR = '\x01';
 constexpr char ESCAPE_CHAR = '\x1a';
 
 }  // namespace
 
-CsvWriter::CsvWriter(const fs::path& path) : path_(path) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) throw KuzuError("could not write the staging file " + path.string());
-  buffer_.reserve(FLUSH_AT + 4096);
-}
-
-CsvWriter::~CsvWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-void CsvWriter::field_separator() {
+void CsvRows::field_separator() {
   if (field_ > 0) buffer_.push_back(',');
   ++field_;
 }
 
-void CsvWriter::text(std::string_view value) {
+void CsvRows::text(std::string_view value) {
   // A bound parameter ends at the first NUL; the stored text stays the same either way.
   value = value.substr(0, value.find('\0'));
   if (readable_ && text::first_invalid_utf8(value) != std::string_view::npos) readable_ = false;
@@ -70,17 +60,16 @@ void CsvWriter::text(std::string_view value) {
     start = special + 1;
   }
   buffer_.push_back('"');
-  if (buffer_.size() >= FLUSH_AT) flush();
 }
 
-void CsvWriter::number(std::int64_t value) {
+void CsvRows::number(std::int64_t value) {
   field_separator();
   char digits[32];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   buffer_.append(digits, end);
 }
 
-void CsvWriter::number(double value) {
+void CsvRows::number(double value) {
   field_separator();
   char digits[64];
   // The shortest text that reads back as the same double.
@@ -88,37 +77,49 @@ void CsvWriter::number(double value) {
   buffer_.append(digits, end);
 }
 
-void CsvWriter::null_number() { field_separator(); }
+void CsvRows::null_number() { field_separator(); }
 
-void CsvWriter::end_row() {
+void CsvRows::end_row() {
   buffer_.push_back('\n');
   field_ = 0;
   ++rows_;
 }
 
-void CsvWriter::flush() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    throw KuzuError("could not write the staging file " + path_.string());
-  }
-  flushed_ += buffer_.size();
-  buffer_.clear();
+CsvFile::CsvFile(fs::path path) : path_(std::move(path)) {
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) throw KuzuError("could not write the staging file " + path_.string());
 }
 
-void CsvWriter::finish() {
-  flush();
+CsvFile::~CsvFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void CsvFile::append(const CsvRows& rows) {
+  const std::string& text = rows.buffer_;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+    throw KuzuError("could not write the staging file " + path_.string());
+  }
+  bytes_ += text.size();
+  rows_ += rows.rows_;
+  readable_ = readable_ && rows.readable_;
+  marker_like_lengths_.insert(rows.marker_like_lengths_.begin(), rows.marker_like_lengths_.end());
+  escaped_columns_.insert(rows.escaped_columns_.begin(), rows.escaped_columns_.end());
+}
+
+void CsvFile::finish() {
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) throw KuzuError("could not write the staging file " + path_.string());
 }
 
-std::string CsvWriter::load_options() const {
+std::string CsvFile::load_options() const {
   std::size_t marker_length = 1;
   while (marker_like_lengths_.contains(marker_length)) ++marker_length;
   return "(HEADER=false, PARALLEL=true, DELIM=',', QUOTE='\"', ESCAPE='\"', NULL_STRINGS=[" +
          cypher_string_literal(std::string(marker_length, MARKER_CHAR)) + "])";
 }
 
-std::string CsvWriter::read_column(std::size_t index, const std::string& name) const {
+std::string CsvFile::read_column(std::size_t index, const std::string& name) const {
   if (!escaped_columns_.contains(index)) return name;
   // Every escape character starts a pair, so the pairs never overlap whatever the order. The
   // patterns are literals, compiled once per statement; they hold no character special to it.
@@ -129,7 +130,7 @@ std::string CsvWriter::read_column(std::size_t index, const std::string& name) c
          ", $lf, 'g'), " + pair('r') + ", $cr, 'g'), " + pair('e') + ", $escape, 'g')";
 }
 
-Params CsvWriter::escape_params() {
+Params CsvFile::escape_params() {
   return {
       {"lf", std::string("\n")}, {"cr", std::string("\r")}, {"escape", std::string{ESCAPE_CHAR}}};
 }

@@ -13,29 +13,52 @@
 
 namespace ostrel::storage::kuzu {
 
-// Writes rows in the dialect that `load_options` describes: every text quoted with doubled
-// quotes, a null number as an empty field. Kuzu's parallel reader takes no line break inside a
-// field, so a text's CR, LF and the escape character itself are written as the escape character
-// and a letter, which `read_column` turns back.
-class CsvWriter {
+// Rows in the dialect that `CsvFile::load_options` describes, formatted in memory: every text
+// quoted with doubled quotes, a null number as an empty field. Kuzu's parallel reader takes no
+// line break inside a field, so a text's CR, LF and the escape character itself are written as
+// the escape character and a letter, which `read_column` turns back. Blocks of rows are
+// formatted apart, on several threads, and appended to their file in order.
+class CsvRows {
  public:
-  explicit CsvWriter(const std::filesystem::path& path);
-  ~CsvWriter();
-  CsvWriter(const CsvWriter&) = delete;
-  CsvWriter& operator=(const CsvWriter&) = delete;
-
   void text(std::string_view value);
   void number(std::int64_t value);
   void number(double value);
   void null_number();
   void end_row();
+
+  std::size_t rows() const { return rows_; }
+  // Whether every text was well-formed UTF-8: Kuzu's CSV reader refuses anything else.
+  bool readable() const { return readable_; }
+
+ private:
+  friend class CsvFile;
+  void field_separator();
+
+  std::string buffer_;
+  std::size_t field_ = 0;
+  std::size_t rows_ = 0;
+  bool readable_ = true;
+  // Lengths of the written texts made only of the null marker's character.
+  std::set<std::size_t> marker_like_lengths_;
+  std::set<std::size_t> escaped_columns_;
+};
+
+// A staging file that one COPY reads: blocks of rows appended in order.
+class CsvFile {
+ public:
+  explicit CsvFile(std::filesystem::path path);
+  ~CsvFile();
+  CsvFile(const CsvFile&) = delete;
+  CsvFile& operator=(const CsvFile&) = delete;
+
+  void append(const CsvRows& rows);
   // Flushes and closes; throws when any write failed.
   void finish();
 
+  const std::filesystem::path& path() const { return path_; }
   std::size_t rows() const { return rows_; }
-  // What the file holds once finished.
-  std::size_t bytes() const { return flushed_ + buffer_.size(); }
-  // Whether every text was well-formed UTF-8: Kuzu's CSV reader refuses anything else.
+  // What the file holds.
+  std::size_t bytes() const { return bytes_; }
   bool readable() const { return readable_; }
   // The options of a LOAD FROM reading this file back. Kuzu reads an empty text as null unless
   // told another null text: the one given is a text no written field equals.
@@ -47,17 +70,11 @@ class CsvWriter {
   static Params escape_params();
 
  private:
-  void field_separator();
-  void flush();
-
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
-  std::string buffer_;
-  std::size_t field_ = 0;
   std::size_t rows_ = 0;
-  std::size_t flushed_ = 0;
+  std::size_t bytes_ = 0;
   bool readable_ = true;
-  // Lengths of the written texts made only of the null marker's character.
   std::set<std::size_t> marker_like_lengths_;
   std::set<std::size_t> escaped_columns_;
 };

@@ -180,7 +180,10 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   }
   record.statements.insert(record.statements.end(), parsed.statements.begin(),
                            parsed.statements.end());
-  if (parsed.arena) record.arenas.push_back(parsed.arena);
+  for (std::shared_ptr<sqlkit::Arena>& arena : parsed.arenas) {
+    record.statement_arenas.push_back(arena.get());
+    record.arenas.push_back(std::move(arena));
+  }
 
   if (record.statements.empty() && !record.extra.empty()) {
     auto arena = sqlkit::Arena::create();

@@ -20,7 +20,9 @@ namespace ostrel::lineage::parser {
 
 // The statements of one statement parse, with the arena that owns them, and its warnings.
 struct SafeParseResult {
-  std::shared_ptr<sqlkit::Arena> arena{};
+  // The owners of the statements' nodes: a run of statements parsed apart (a part of a long
+  // script) keeps an arena of its own.
+  std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
   std::vector<sqlkit::Expr*> statements{};
   // For each statement, the offset of its first token in the text given; -1 where unknown (a
   // rewrite changed the text, or the statement has no token).

@@ -24,6 +24,10 @@ struct NormalizedAST {
   std::vector<protocol::StatementFacts> statement_facts{};
   // Owners of the statement nodes: a record keeps its trees alive however it is copied.
   std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
+  // The arenas of `arenas` that hold trees of `statements` and nothing else (each part of a long
+  // script parsed apart has its own): a reader handed the record for good may let each go once
+  // it is done with the statements in it.
+  std::vector<const sqlkit::Arena*> statement_arenas{};
 
   // The first statement, or null.
   sqlkit::Expr* first() const { return statements.empty() ? nullptr : statements.front(); }

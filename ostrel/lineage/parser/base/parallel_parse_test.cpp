@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ostrel/lineage/parser/registry/registry.hpp"
@@ -152,6 +154,26 @@ TEST(ParallelParse, PostgresAdapterKeepsScriptsWithPreparedStatementsWhole) {
   const auto postgres = get_default_registry()->get("postgres");
   EXPECT_TRUE(postgres->reads_statements_apart("CREATE TABLE t (a int);\nSELECT a FROM t;"));
   EXPECT_FALSE(postgres->reads_statements_apart("PREPARE q AS SELECT 1;\nEXECUTE q;"));
+}
+
+// A long script read in parts keeps each part's trees in an arena of its own, and the record
+// names every arena that holds statements' trees alone.
+TEST(ParallelParse, EachPartsTreesLieInAnArenaOfTheirOwn) {
+  std::string script;
+  while (script.size() < (std::size_t{3} << 20)) script += "INSERT INTO t (a) SELECT b FROM s;\n";
+  const NormalizedAST record = get_default_registry()->parse(script, "mysql");
+  std::set<const sqlkit::Arena*> owned;
+  for (const auto& arena : record.arenas) owned.insert(arena.get());
+  const std::set<const sqlkit::Arena*> listed(record.statement_arenas.begin(),
+                                              record.statement_arenas.end());
+  for (const sqlkit::Arena* arena : listed) EXPECT_TRUE(owned.contains(arena));
+  ASSERT_GT(record.statements.size(), 1u);
+  for (const sqlkit::Expr* statement : record.statements) {
+    ASSERT_TRUE(listed.contains(&statement->arena()));
+  }
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(listed.size(), 1u);
+  }
 }
 
 }  // namespace

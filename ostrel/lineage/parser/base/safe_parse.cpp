@@ -171,11 +171,6 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
   const bool offsets_hold = text_to_parse == sql;
   auto keep = [&](std::size_t lines_before, sqlkit::ParseResult parsed,
                   std::string_view parsed_text) {
-    if (!result.arena) {
-      result.arena = std::move(parsed.arena);
-    } else if (parsed.arena) {
-      result.arena->create<std::shared_ptr<sqlkit::Arena>>(std::move(parsed.arena));
-    }
     std::size_t first = lines_before;
     for (std::size_t i = 0; i < parsed.statements.size(); ++i) {
       const std::size_t end =
@@ -191,6 +186,7 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
       }
       first = end;
     }
+    if (parsed.arena) result.arenas.push_back(std::move(parsed.arena));
   };
   try {
     std::optional<std::vector<ParsedPart>> parts;

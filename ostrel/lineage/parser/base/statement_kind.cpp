@@ -147,6 +147,12 @@ bool quiet_routine_change(const std::vector<std::string>& words) {
   return false;
 }
 
+// ALTER PROCEDURE p COMPILE, ALTER TRIGGER g DISABLE, ALTER PACKAGE k COMPILE BODY: the object
+// is rebuilt or switched on or off as it stands.
+constexpr std::array<std::string_view, 6> kRebuiltKinds = {"PROCEDURE", "FUNCTION", "PACKAGE",
+                                                           "TRIGGER",   "VIEW",     "TYPE"};
+constexpr std::array<std::string_view, 3> kRebuildActions = {"COMPILE", "ENABLE", "DISABLE"};
+
 // A CREATE, ALTER or REPLACE is quiet when the first object kind it names holds no lineage.
 bool defines_nothing(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -160,6 +166,10 @@ bool defines_nothing(const std::vector<std::string>& words) {
       return true;
     }
     if (words.front() == "ALTER" && word == "TABLE") return quiet_table_action(words, i);
+    if (words.front() == "ALTER" && one_of(kRebuiltKinds, word) && i + 2 < words.size() &&
+        one_of(kRebuildActions, words[i + 2])) {
+      return true;
+    }
     if (words.front() == "ALTER" && (word == "PROCEDURE" || word == "FUNCTION")) {
       return quiet_routine_change(words);
     }
@@ -179,10 +189,13 @@ bool quiet_words(const std::vector<std::string>& words) {
   const std::string& first = words.front();
   if (one_of(kKeptOnPurpose, first)) return true;
   // A lone GRANT or DROP names nothing it acts on, a GRANT without grantees no one it grants
-  // to: neither is a statement of its kind.
+  // to: neither is a statement of its kind. T-SQL's REVOKE takes its grantees after TO as well.
   if (first == "GRANT" || first == "DENY" || first == "REVOKE") {
-    const std::string_view grantees = first == "REVOKE" ? "FROM" : "TO";
-    return words.size() > 2 && std::find(words.begin() + 2, words.end(), grantees) != words.end();
+    const auto names_grantees = [&](const std::string& word) {
+      return word == "TO" || (first == "REVOKE" && word == "FROM");
+    };
+    return words.size() > 2 &&
+           std::find_if(words.begin() + 2, words.end(), names_grantees) != words.end();
   }
   if (one_of(kQuietOpeners, first)) return words.size() > 1 || one_of(kOneWordStatements, first);
   if (first == "CREATE" || first == "ALTER" || first == "REPLACE") {

@@ -40,8 +40,9 @@ const FactsCase kScripts[] = {
      "CREATE PROCEDURE p() BEGIN\n  IF x > 1 THEN UPDATE t SET a = 1; ELSE DELETE FROM t; END IF;\n"
      "  INSERT INTO u VALUES (1);\nEND;\nUPDATE t SET a = 1;",
      {"create  ", "update  "}},
-    // The body's statements stand where the routine stood.
-    {"postgres",
+    // The body's statements stand where the routine stood (a dialect whose grammar reads no
+    // body into a tree).
+    {"kingbase",
      "CREATE FUNCTION f() RETURNS void AS $$\nBEGIN\n  IF x > 1 THEN\n    UPDATE t SET a = 1;\n"
      "  END IF;\n  DELETE FROM t;\nEND;\n$$ LANGUAGE plpgsql;\nUPDATE t SET a = 1;",
      {"create  ", "update f ?x > 1/TRUE", "delete f ", "update  "}},

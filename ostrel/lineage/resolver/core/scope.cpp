@@ -345,17 +345,23 @@ std::string Scope::infer_table() const {
     return !several;
   });
   if (single != nullptr && !several) return single->fqn;
-  // Else the one fqn this scope's own physical sources share, if they share one.
-  const std::string* shared_fqn = nullptr;
-  for (const auto& [key, source] : tables_) {
-    if (!source->is_physical || source->is_cte || source->is_subquery || source->is_tvf) continue;
-    if (shared_fqn == nullptr) {
-      shared_fqn = &source->fqn;
-    } else if (*shared_fqn != source->fqn) {
-      return std::string();
+  // Else the one fqn the nearest scope's own physical sources share, if they share one: a clause's
+  // scope (UPDATE's SET) reads its statement's tables, not the script's created ones around it.
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    const std::string* shared_fqn = nullptr;
+    for (const auto& [key, source] : scope->tables_) {
+      if (!source->is_physical || source->is_cte || source->is_subquery || source->is_tvf) {
+        continue;
+      }
+      if (shared_fqn == nullptr) {
+        shared_fqn = &source->fqn;
+      } else if (*shared_fqn != source->fqn) {
+        return std::string();
+      }
     }
+    if (shared_fqn != nullptr) return *shared_fqn;
   }
-  return shared_fqn != nullptr ? *shared_fqn : std::string();
+  return std::string();
 }
 
 OrderedMap<ColumnMap> Scope::cte_sources() const {

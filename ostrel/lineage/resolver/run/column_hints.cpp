@@ -193,7 +193,10 @@ void extract_column_hints(RunState& run, const NormalizedAST& ast) {
       if (kind == "PROCEDURE" || kind == "PROC" || kind == "FUNCTION" || kind == "TRIGGER")
         continue;
       const Expr* query = stmt->expression();
-      if (stmt->this_() == nullptr || query == nullptr || !query->is({exp::Select, exp::Union})) {
+      if (query == nullptr || !query->is({exp::Select, exp::Union})) {
+        // A table declared by its columns is named here too: its spelling is the first one
+        // the run reads, before any query's.
+        if (kind == "TABLE") resolve_table_fqn(stmt->this_(), run.context);
         continue;
       }
       std::string fqn = resolve_table_fqn(stmt->this_(), run.context);

@@ -320,6 +320,7 @@ void finish_graph(RunState& run, const NormalizedAST& ast) {
   fold_trigger_pseudo_tables(run, candidates);
   tag_dblink_servers(run);
   drop_removed_entries(run);
+  run.builder.settle_edge_ids();
   attach_metadata_tree(run, ast);
 }
 

@@ -42,7 +42,10 @@ TEST_F(GraphFinishing, PlaceholdersMergeIntoTheRealColumnOfTheirNumberKeepingEdg
   column("u", "a");
   column("u", "__col_0__", 0.0);
   column("u", "__col_5__", 0.0);
-  std::string id_of_first = edge("s.a", "t._col1").id;
+  edge("s.a", "t._col1");
+  // The id the edge had before it moved: the one of its old ends.
+  const std::string id_of_first =
+      LineageEdge::create({.source_id = "s.a", .target_id = "t._col1"}).id;
   edge("s.b", "t._col2");
   edge("s.c", "t._col10");
   edge("u.__col_0__", "v.k");

@@ -11,6 +11,8 @@
 
 namespace ostrel::lineage::resolver {
 
+struct ReleasableTrees;
+
 class LineageResolver {
  public:
   // `case_folding`, when given, is forced on every run; otherwise each run folds as its script's
@@ -23,12 +25,14 @@ class LineageResolver {
   // One whole analysis of the script. Problems in single statements become warnings on the
   // graph; failures of the phases around the statement loop reach the caller.
   LineageGraph resolve(const parser::NormalizedAST& ast);
-  // The same, taking the script's text over into the graph instead of copying it.
+  // The same, taking the script's text over into the graph instead of copying it, and letting
+  // each run of statements' trees go once its statements are resolved.
   LineageGraph resolve(parser::NormalizedAST&& ast);
 
  private:
-  // The graph of `ast`, all but its script text.
-  LineageGraph _resolve_phases(const parser::NormalizedAST& ast);
+  // The graph of `ast`, all but its script text; `releasable` are arenas of its statements the
+  // run holds for good.
+  LineageGraph _resolve_phases(const parser::NormalizedAST& ast, ReleasableTrees releasable);
 
   std::optional<CaseFolding> _user_case_folding;
   std::shared_ptr<const metadata::MetadataProvider> _metadata;

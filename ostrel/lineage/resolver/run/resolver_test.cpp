@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/util/text.hpp"
@@ -87,6 +90,113 @@ TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
     }
   }
   EXPECT_TRUE(masked_server);
+}
+
+// Asked for a table's columns, notes which of the watched arenas still hold trees.
+class ArenaWatch : public metadata::MetadataProvider {
+ public:
+  metadata::ColumnList get_columns(std::string_view table, std::string_view, std::string_view,
+                                   std::string_view) const override {
+    std::vector<bool> alive;
+    for (const std::weak_ptr<sqlkit::Arena>& arena : arenas) alive.push_back(!arena.expired());
+    asked.emplace_back(std::string(table), std::move(alive));
+    return nullptr;
+  }
+  std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
+                                            std::string_view) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> get_view_definition(std::string_view, std::string_view,
+                                                 std::string_view,
+                                                 std::string_view) const override {
+    return std::nullopt;
+  }
+
+  std::vector<std::weak_ptr<sqlkit::Arena>> arenas;
+  mutable std::vector<std::pair<std::string, std::vector<bool>>> asked;
+};
+
+// Three statements of one script, each parsed apart into an arena of its own, as the parts of a
+// long script are.
+parser::NormalizedAST three_statements_apart(ArenaWatch& watch) {
+  parser::NormalizedAST ast = parse("SELECT 1", "mysql");
+  ast.statements.clear();
+  ast.arenas.clear();
+  ast.statement_arenas.clear();
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    parser::NormalizedAST part = parse("INSERT INTO t" + n + " (a) SELECT a FROM s" + n, "mysql");
+    ast.statements.insert(ast.statements.end(), part.statements.begin(), part.statements.end());
+    for (const std::shared_ptr<sqlkit::Arena>& arena : part.arenas) {
+      watch.arenas.push_back(arena);
+      ast.arenas.push_back(arena);
+      ast.statement_arenas.push_back(arena.get());
+    }
+  }
+  return ast;
+}
+
+// Resolves the script handed over, its statements' arenas watched in statement order: a
+// statement reads its tables with its own trees there and its predecessors' gone, and none is
+// left after the run.
+void expect_trees_go_statement_by_statement(std::shared_ptr<ArenaWatch> watch,
+                                            parser::NormalizedAST ast) {
+  LineageGraph graph = LineageResolver(std::nullopt, watch).resolve(std::move(ast));
+  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(), [](const LineageEdge& edge) {
+    return edge.target_id.ends_with("t3.a");
+  }));
+  bool third_read_alone = false;
+  for (const auto& [table, alive] : watch->asked) {
+    const std::string_view name = std::string_view(table).substr(table.rfind('.') + 1);
+    if (name.size() != 2 || (name[0] != 's' && name[0] != 't')) continue;
+    const std::size_t own = static_cast<std::size_t>(name[1] - '1');
+    EXPECT_TRUE(alive[own]) << table << " was read after its statement's trees went";
+    if (own == 2 && !alive[0] && !alive[1]) third_read_alone = true;
+  }
+  EXPECT_TRUE(third_read_alone);
+  for (const std::weak_ptr<sqlkit::Arena>& arena : watch->arenas) EXPECT_TRUE(arena.expired());
+}
+
+TEST(LineageResolver, AScriptHandedOverLetsEachStatementsTreesGoOnceResolved) {
+  auto watch = std::make_shared<ArenaWatch>();
+  parser::NormalizedAST ast = three_statements_apart(*watch);
+  ASSERT_EQ(watch->arenas.size(), 3u);
+  expect_trees_go_statement_by_statement(watch, std::move(ast));
+}
+
+// Dialects whose scripts are parsed a statement at a time list each statement's arena.
+TEST(LineageResolver, StatementsParsedOneByOneLetTheirTreesGoOnceResolved) {
+  for (const char* dialect : {"tsql", "oracle"}) {
+    SCOPED_TRACE(dialect);
+    parser::NormalizedAST ast = parse(
+        "INSERT INTO t1 (a) SELECT a FROM s1;\nINSERT INTO t2 (a) SELECT a FROM s2;\n"
+        "INSERT INTO t3 (a) SELECT a FROM s3;\n",
+        dialect);
+    ASSERT_EQ(ast.statements.size(), 3u);
+    auto watch = std::make_shared<ArenaWatch>();
+    for (const sqlkit::Expr* statement : ast.statements) {
+      auto owner = std::find_if(ast.arenas.begin(), ast.arenas.end(), [&](const auto& arena) {
+        return arena.get() == &statement->arena();
+      });
+      ASSERT_NE(owner, ast.arenas.end());
+      ASSERT_NE(std::find(ast.statement_arenas.begin(), ast.statement_arenas.end(), owner->get()),
+                ast.statement_arenas.end());
+      watch->arenas.push_back(*owner);
+    }
+    expect_trees_go_statement_by_statement(watch, std::move(ast));
+  }
+}
+
+TEST(LineageResolver, AScriptTheCallerKeepsKeepsItsTrees) {
+  auto watch = std::make_shared<ArenaWatch>();
+  const parser::NormalizedAST ast = three_statements_apart(*watch);
+  LineageGraph graph = LineageResolver(std::nullopt, watch).resolve(ast);
+  EXPECT_TRUE(std::any_of(graph.edges.begin(), graph.edges.end(),
+                          [](const LineageEdge& edge) { return edge.target_id == "t3.a"; }));
+  ASSERT_FALSE(watch->asked.empty());
+  for (const auto& [table, alive] : watch->asked) {
+    EXPECT_EQ(alive, std::vector<bool>(3, true)) << table;
+  }
 }
 
 }  // namespace

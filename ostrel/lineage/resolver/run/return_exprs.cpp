@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -158,11 +159,16 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
 
 void resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
   if (!ast.extra.pkg_variables) return;
+  // A function whose body was read as a block returns through its RETURN statements.
+  std::set<std::string, std::less<>> block_bodies;
+  for (const auto& [record, body] : run.ret_exprs) {
+    if (body->is(exp::Block)) block_bodies.insert(text::lower(field_text(record->name)));
+  }
   OrderedMap<LineageNode*> return_nodes;
   for (const protocol::PackageVariable& entry : *ast.extra.pkg_variables) {
     if (field_text(entry.direction) != "RETURN") continue;
     std::string function_name = field_text(entry.subprogram);
-    if (function_name.empty()) continue;
+    if (function_name.empty() || block_bodies.contains(text::lower(function_name))) continue;
     LineageNode* node = find_node(run, col_fqn(function_name, field_text(entry.name)));
     if (node != nullptr) return_nodes.insert_or_assign(function_name, node);
   }

@@ -46,6 +46,19 @@ struct ConditionLiteral {
   bool is_string = false;
 };
 
+// Trees of the script's statements the run holds for good, in statement order: each arena may go
+// once the loop is done with the statements before `end`.
+struct ReleasableTrees {
+  struct Trees {
+    std::shared_ptr<sqlkit::Arena> arena;
+    std::size_t end = 0;
+  };
+  std::vector<Trees> arenas{};
+  std::size_t released = 0;   // the first not let go yet
+  std::size_t due = 0;        // the first whose statements are not all resolved yet
+  std::size_t due_bytes = 0;  // held by the arenas from `released` to `due`
+};
+
 struct RunState {
   RunState() : builder(graph, context) {}
   RunState(const RunState&) = delete;
@@ -77,6 +90,10 @@ struct RunState {
 
   // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
   FlatMap<std::string, LineageNode*> appended_by_fqn{};
+
+  // Statement trees the run may let go of as it passes them; none when the caller keeps the
+  // script.
+  ReleasableTrees releasable_trees{};
 
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};

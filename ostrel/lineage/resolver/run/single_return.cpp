@@ -66,6 +66,10 @@ LineageNode& literal_node(RunState& run, const std::string& value, bool is_strin
 }  // namespace
 
 void link_single_return(RunState& run, const protocol::SubprogramMeta& record) {
+  const auto attached = run.ret_exprs.find(&record);
+  const Expr* body = attached != run.ret_exprs.end() ? attached->second : nullptr;
+  // A body read as a block returns through its RETURN statements, which the walk reads.
+  if (body != nullptr && body->is(exp::Block)) return;
   std::string routine = field_text(record.name);
   LineageNode* const* registered = run.proc_variables.find(col_fqn(routine, "__return__"));
   std::string body_text = field_text(record.body_text);
@@ -83,11 +87,7 @@ void link_single_return(RunState& run, const protocol::SubprogramMeta& record) {
       }
     }
   }
-  if (expression == nullptr) {
-    if (auto body = run.ret_exprs.find(&record); body != run.ret_exprs.end()) {
-      expression = body->second;
-    }
-  }
+  if (expression == nullptr) expression = body;
   if (expression == nullptr || registered == nullptr) return;
   const LineageNode& return_node = **registered;
   std::string expression_text = expr_sql_text(*expression);

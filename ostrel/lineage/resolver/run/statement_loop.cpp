@@ -129,12 +129,16 @@ bool update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     // A DO block is no routine the statements after it belong to.
     if (is_do_block_statement(stmt)) return false;
     std::string kind = upper_kind(stmt);
-    // A function whose whole body the statement holds (RETURN expr, a query, a quoted body of
-    // SQL): nothing after it is its.
+    // A routine whose whole body the statement holds (RETURN expr, a query, a quoted body of
+    // SQL, a body read into its tree): nothing after it is its.
     const Expr* body = stmt.expression();
-    if (kind == "FUNCTION" && body != nullptr &&
-        (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
-         declared_language(stmt) == "SQL")) {
+    const bool whole =
+        body != nullptr &&
+        ((kind == "FUNCTION" &&
+          (body->is({exp::Return, exp::Select, exp::Union, exp::Except, exp::Intersect}) ||
+           declared_language(stmt) == "SQL")) ||
+         ((kind == "FUNCTION" || kind == "PROCEDURE") && body->is(exp::Block)));
+    if (whole) {
       const std::string name = created_name(stmt);
       run.context.closed_routines.insert(text::lower(text::strip(name.substr(0, name.find('(')))));
       run.context.current_subprogram.clear();
@@ -161,7 +165,9 @@ void declare_routine_parameters(const NormalizedAST& ast, ProcedureVisitor& visi
   for (const Expr* stmt : ast.statements) {
     if (stmt == nullptr || !stmt->is(exp::Create)) continue;
     const std::string kind = upper_kind(*stmt);
-    if (kind != "PROCEDURE" && kind != "FUNCTION") continue;
+    if ((kind != "PROCEDURE" && kind != "FUNCTION") || !visitor.declares_parameters_ahead(*stmt)) {
+      continue;
+    }
     try {
       visitor.declare_parameters(*stmt);
     } catch (const std::exception&) {
@@ -353,6 +359,47 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   annotate_control_flow(run, stmt, facts, edge_count_before);
 }
 
+// Bytes of trees due to go for each node the visitor and the overlay remember, before a pass
+// forgets them: a script parsed a statement at a time has an arena a statement, and a pass for
+// each would read all they remember as often.
+constexpr std::size_t kDueBytesPerRemembered = 64;
+
+// Marks the trees of the statements before `done` that the run holds for good as due to go.
+void mark_due_trees(ReleasableTrees& trees, std::size_t done) {
+  for (; trees.due < trees.arenas.size() && trees.arenas[trees.due].end <= done; ++trees.due) {
+    trees.due_bytes += trees.arenas[trees.due].arena->bytes_reserved();
+  }
+}
+
+// Lets go of the due trees once the visitor and the overlay forget what they remembered of them:
+// their addresses may be handed out again.
+void release_due_trees(RunState& run, CompositeVisitor& visitor) {
+  ReleasableTrees& trees = run.releasable_trees;
+  SelectVisitor& select = visitor.select_visitor();
+  sqlkit::TreeOverlay& overlay = run.context.tree_overlay;
+  if (select.remembered_nodes() + overlay.edited_nodes() > 0) {
+    std::unordered_set<const sqlkit::Arena*> going;
+    for (std::size_t i = trees.released; i < trees.due; ++i) {
+      going.insert(trees.arenas[i].arena.get());
+    }
+    select.forget_trees_in(going);
+    overlay.forget(going);
+  }
+  for (; trees.released < trees.due; ++trees.released) trees.arenas[trees.released].arena.reset();
+  trees.due_bytes = 0;
+}
+
+// Lets go of the trees of the statements before `done`, in passes that hold enough of them for
+// what a pass reads.
+void release_resolved_trees(RunState& run, CompositeVisitor& visitor, std::size_t done) {
+  ReleasableTrees& trees = run.releasable_trees;
+  mark_due_trees(trees, done);
+  if (trees.released == trees.due) return;
+  const std::size_t remembered =
+      visitor.select_visitor().remembered_nodes() + run.context.tree_overlay.edited_nodes();
+  if (trees.due_bytes >= remembered * kDueBytesPerRemembered) release_due_trees(run, visitor);
+}
+
 }  // namespace
 
 void run_statement_loop(RunState& run, const NormalizedAST& ast) {
@@ -360,9 +407,7 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);
   CompositeVisitor& visitor = *created.visitor;
   wire_visitor(run, ast, visitor);
-  if (visitor.procedure_visitor().reads_parameters_alone()) {
-    declare_routine_parameters(ast, visitor.procedure_visitor());
-  }
+  declare_routine_parameters(ast, visitor.procedure_visitor());
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
   RoutineScopes routine_scopes(run, ast, root);
@@ -381,7 +426,10 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     } catch (...) {
       record_failure(run, *stmt, "unknown error");
     }
+    release_resolved_trees(run, visitor, position + 1);
   }
+  mark_due_trees(run.releasable_trees, ast.statements.size());
+  release_due_trees(run, visitor);
   *run.statement_position = metadata::ScriptDdlMetadataProvider::kScriptEnd;
 }
 

@@ -390,6 +390,25 @@ TEST(ValidDialectForms, ClickHouseJoinsOutputsAndViews) {
        "SQL SECURITY INVOKER AS SELECT a, b FROM s",
        {"s.a -> __v_src__.a", "__v_src__.a -> v.x", "__v_src__.b -> v.y"}},
       {"CREATE VIEW v DEFINER = 'u' SQL SECURITY NONE AS SELECT a FROM s", {"__v_src__.a -> v.a"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id SOURCE(CLICKHOUSE(TABLE 's')) "
+       "LAYOUT(FLAT()) LIFETIME(300) DEFINER = u SQL SECURITY DEFINER",
+       {"d.id", "d.name"}},
+      {"SELECT a FROM s SETTINGS max_threads = 2 INTO OUTFILE 'f.csv'",
+       {"__result__.a -> f.csv.a"}},
+      // A query parameter of a view is no column; a call of the view reads its columns.
+      {"CREATE VIEW v AS SELECT a FROM t WHERE c = {p:UInt32};\n"
+       "INSERT INTO r SELECT a FROM v(p = 1)",
+       {"t.c -> __v_src__.*", "__v_src__.a -> v.a", "v.a -> __insert_src__.a"}},
+      // t.* unnests each array column of t under its own name; every aliased item is its own
+      // virtual column.
+      {"INSERT INTO r SELECT a FROM t ARRAY JOIN t.*", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO r SELECT a, x FROM t LEFT ARRAY JOIN t.*, arr AS x",
+       {"t.a -> __insert_src__.a", "t.arr -> __array_join__.x",
+        "__array_join__.x -> __insert_src__.x"},
+       {"t.x -> __insert_src__.x"}},
+      {"INSERT INTO r SELECT y, x FROM t ARRAY JOIN b AS y, arr AS x",
+       {"t.b -> __array_join__.y", "t.arr -> __array_join__.x"},
+       {"t.x -> __insert_src__.x"}},
   };
   forms.insert(forms.end(), more.begin(), more.end());
   expect_forms("clickhouse", forms);
@@ -535,6 +554,16 @@ TEST(ValidDialectForms, OracleConstraintStatesAndStorage) {
       {"CREATE TABLE t (a NUMBER) COLUMN STORE COMPRESS FOR ARCHIVE HIGH TABLESPACE ts", {"t.a"}},
       {"CREATE TABLE t (c NUMBER, d NUMBER);\nALTER TABLE t MODIFY (c DEFAULT 10 NOT NULL ENABLE)",
        {"t.c", "t.d"}},
+      // The AS of a LOB's storage opens no query.
+      {"CREATE TABLE t (a NUMBER, c CLOB) LOB (c) STORE AS SECUREFILE (TABLESPACE ts ENABLE "
+       "STORAGE IN ROW CHUNK 8192 NOCACHE) AS SELECT a, c FROM s",
+       {"s.a -> __t_src__.a", "__t_src__.c -> t.c"}},
+      {"CREATE TABLE t (a NUMBER, c CLOB) LOB (c) STORE AS BASICFILE c_seg", {"t.a", "t.c"}},
+      {"CREATE TABLE t (a NUMBER, d NUMBER GENERATED ALWAYS AS (a * 2) VIRTUAL, e NUMBER)",
+       {"t.a -> t.d", "t.e"}},
+      {"CREATE TABLE t (a NUMBER);\nALTER TABLE t ADD (c NUMBER DEFAULT 0 NOT NULL, d NUMBER "
+       "GENERATED ALWAYS AS (a * 2) VIRTUAL)",
+       {"t.c", "t.a -> t.d"}},
   };
   expect_forms("oracle", forms);
 }
@@ -741,6 +770,10 @@ TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
                    {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a "
                     "VARCHAR(36)\nALTER TABLE t\nDROP COLUMN b",
                     {"t.a"}},
+                   {"CREATE TABLE t (a int, b int);\nALTER TABLE t\nALTER COLUMN a VARCHAR(36) "
+                    "COLLATE Latin1_General_CI_AS NOT NULL\nALTER TABLE t ALTER COLUMN b int "
+                    "SPARSE NULL\nINSERT INTO u SELECT a FROM t",
+                    {"t.a -> __insert_src__.a", "__insert_src__.a -> u.a"}},
                    {"INSERT INTO t SELECT a FROM s; GO\nINSERT INTO u SELECT b FROM s;\nGO;",
                     {"__insert_src__.a -> t.a", "s.b -> __insert_src__:2.b"}},
                });
@@ -759,6 +792,9 @@ TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
           {"CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN :NEW.a := 1; "
            "END;\n/\nINSERT INTO u SELECT a FROM s;",
            {"t -> g", "s.a -> __insert_src__.a"}},
+          // Client lines without a semicolon take no statement with them.
+          {"DEFINE owner = scott\n@@setup.sql\nINSERT INTO u SELECT a FROM &owner..t;",
+           {"owner.t.a -> __insert_src__.a"}},
       });
   expect_quiet("clickhouse", {"TRUNCATE TABLES FROM d ILIKE 'a%'",
                               "TRUNCATE ALL TABLES FROM d NOT ILIKE 'a%' ON CLUSTER c"});
@@ -791,7 +827,26 @@ TEST(ValidDialectForms, OracleHeadersKeysAndOperands) {
   };
   expect_forms("oracle", forms);
   expect_quiet("oracle", {"CREATE TYPE o AS OBJECT (a NUMBER, MEMBER FUNCTION f RETURN NUMBER, "
-                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL"});
+                          "CONSTRUCTOR FUNCTION o RETURN SELF AS RESULT) NOT FINAL",
+                          "ALTER PACKAGE k COMPILE BODY", "ALTER PROCEDURE p COMPILE",
+                          "ALTER TRIGGER s.g DISABLE", "ALTER VIEW v COMPILE"});
+}
+
+// A flashback query reads the table as it was: the same columns.
+TEST(ValidDialectForms, OracleFlashbackQueriesAndCollations) {
+  const std::vector<Form> forms = {
+      {"INSERT INTO u SELECT a FROM t AS OF TIMESTAMP SYSTIMESTAMP - INTERVAL '1' HOUR",
+       {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT x.a FROM t AS OF SCN 123 x", {"t.a -> __insert_src__.a"}},
+      {"INSERT INTO u SELECT a FROM t VERSIONS BETWEEN TIMESTAMP MINVALUE AND MAXVALUE "
+       "WHERE b = 1",
+       {"t.a -> __insert_src__.a", "t.b -> __insert_src__.*"}},
+      {"CREATE OR REPLACE EDITIONABLE VIEW v (a) DEFAULT COLLATION USING_NLS_COMP AS "
+       "SELECT a FROM t",
+       kViewOfT},
+      {"CREATE TABLE t (a NUMBER) DEFAULT COLLATION USING_NLS_COMP", {"t.a"}},
+  };
+  expect_forms("oracle", forms);
 }
 
 TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
@@ -811,9 +866,20 @@ TEST(ValidDialectForms, TsqlStorageOptionsJsonAndRoutineOptions) {
        "INSERT INTO x SELECT a FROM s",
        {"s.a -> __insert_src__.a", "__insert_src__.a -> x.a"}},
       {"CREATE VIEW v WITH SCHEMABINDING, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
+      {"CREATE TABLE t (a INT, b INT) WITH (DISTRIBUTION = HASH(a), CLUSTERED INDEX (a DESC, b), "
+       "PARTITION (a RANGE RIGHT FOR VALUES (1, 2)))",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t WITH (CLUSTERED INDEX (a), DISTRIBUTION = ROUND_ROBIN) AS SELECT a FROM s",
+       kTableFromS},
+      // A key of its own among the columns, stored as a clustered index.
+      {"DECLARE @t TABLE (id INT, b INT, PRIMARY KEY CLUSTERED (id, b DESC));\n"
+       "INSERT INTO @t SELECT id, b FROM s;\nINSERT INTO r SELECT id FROM @t",
+       {"__insert_src__.id -> @t.id", "@t.id -> __insert_src__:2.id"}},
   };
   expect_forms("tsql", forms);
-  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "ALTER TABLE t NOCHECK CONSTRAINT ALL",
+  expect_quiet("tsql", {"REVOKE SELECT ON t FROM u", "REVOKE SELECT ON t TO u CASCADE",
+                        "REVOKE EXECUTE ON OBJECT::dbo.p TO u", "DENY SELECT ON t TO u",
+                        "ALTER TABLE t NOCHECK CONSTRAINT ALL",
                         "ALTER TABLE t WITH CHECK CHECK CONSTRAINT ALL",
                         "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF (HISTORY_TABLE = h))",
                         "ALTER TABLE t SET (SYSTEM_VERSIONING = OFF)"});

@@ -42,6 +42,15 @@ TEST(AnalyticalForms, PivotsKeepTheirSourcesAndOnlyTheirOutputs) {
         "Purchasing.PurchaseOrderHeader.PurchaseOrderID -> dbo.v.emp2"},
        {"Purchasing.PurchaseOrderHeader.VendorID -> dbo.v.emp1"},
        {"pvt", "pvt.VendorID", "dbo.v.252", "p.Emp1", "p.purchaseorderid"}},
+      // The derived table's alias is also the alias of the table inside it.
+      {"tsql",
+       "CREATE VIEW dbo.v AS SELECT p.VendorID, [250] AS Emp1 FROM (SELECT p.PurchaseOrderID, "
+       "p.EmployeeID, p.VendorID FROM Purchasing.PurchaseOrderHeader p) p PIVOT "
+       "(COUNT(PurchaseOrderID) FOR EmployeeID IN ([250])) AS pvt",
+       {"Purchasing.PurchaseOrderHeader.VendorID -> dbo.v.vendorid",
+        "Purchasing.PurchaseOrderHeader.PurchaseOrderID -> dbo.v.emp1"},
+       {},
+       {"p.VendorID", "p.EmployeeID"}},
   });
 }
 
@@ -145,6 +154,46 @@ TEST(AnalyticalForms, AsofJoinsReadBothSides) {
        "ON a.k = b.k AND a.t >= b.t",
        {"a.x -> r.x", "b.y -> r.y"},
        {"a.x -> r.y"},
+       {}},
+  });
+}
+
+// Values nested in a column come out of that column: a composite's field, an array of rows,
+// a JSON document's declared columns, a SUPER array navigated by a join.
+TEST(AnalyticalForms, NestedValuesReadTheirColumn) {
+  expect_forms({
+      {"postgres",
+       "CREATE TABLE r AS SELECT (c).f AS a, (s.c).g AS b FROM src s",
+       {"src.c -> r.a", "src.c -> r.b"},
+       {},
+       {"c.f", "src.c.f", "s.c"}},
+      {"trino",
+       "CREATE TABLE r AS SELECT u.sku, u.qty, u.n FROM src CROSS JOIN UNNEST(items) "
+       "WITH ORDINALITY AS u(sku, qty, n)",
+       {"src.items -> r.sku", "src.items -> r.qty"},
+       {"src.items -> r.n"},
+       {"u.ordinality"}},
+      {"oracle",
+       "CREATE TABLE r AS SELECT jt.a, jt.b FROM src s, JSON_TABLE(s.doc, '$' COLUMNS (a NUMBER "
+       "PATH '$.a', NESTED PATH '$.n[*]' COLUMNS (b VARCHAR2(10) PATH '$.b'))) jt",
+       {"src.doc -> r.a", "src.doc -> r.b"},
+       {},
+       {"__func__.J_S_O_N_TABLE", "jt.j_s_o_n_table"}},
+      {"mysql",
+       "CREATE TABLE r AS SELECT jt.rn, jt.a FROM src s, JSON_TABLE(s.doc, '$[*]' COLUMNS (rn FOR "
+       "ORDINALITY, a INT PATH '$.a')) AS jt",
+       {"src.doc -> r.a"},
+       {"src.doc -> r.rn"},
+       {}},
+      {"redshift",
+       "CREATE TABLE r AS SELECT c.id, o.x FROM src c LEFT JOIN c.arr o ON true",
+       {"src.arr -> r.x", "src.id -> r.id"},
+       {},
+       {"c.arr", "c.arr.x"}},
+      {"clickhouse",
+       "CREATE TABLE r ENGINE = Memory AS SELECT q FROM src ARRAY JOIN [a, b] AS q",
+       {"src.a -> r.q", "src.b -> r.q"},
+       {},
        {}},
   });
 }
@@ -256,6 +305,17 @@ TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
        {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
        {},
        {"v.name"}},
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT COLUMNS(* EXCLUDE (name)) FROM t",
+       {"t.id -> r.id", "t.amt_a -> r.amt_a", "t.amt_b -> r.amt_b"},
+       {},
+       {"r.name", "r._col1"}},
+      // The alias names each picked column by the pattern's groups.
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT COLUMNS('amt_(.*)') AS 'total_\\1' FROM t",
+       {"t.amt_a -> r.total_a", "t.amt_b -> r.total_b"},
+       {"t.amt_a -> r.total_b"},
+       {}},
       // Wrapped in a call, each picked column makes its own output.
       {"duckdb",
        table + "CREATE TABLE r AS SELECT max(COLUMNS('^amt')) FROM t",

@@ -28,7 +28,7 @@ auto with_store(const std::string& db_path, Work work)
     KuzuBackend& store;
     ~Closer() { store.close(); }
   } closer{*backend};
-  // Its statements wait for a run's save once, not each.
+  // Its statements share one hold: they do not each wait behind a run's save.
   const storage::kuzu::ReadScope reading(backend->connection());
   return work(*backend);
 }

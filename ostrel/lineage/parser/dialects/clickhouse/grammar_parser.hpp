@@ -32,6 +32,10 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
 
   // The OUTER of LEFT OUTER ANY JOIN and LEFT ANTI OUTER JOIN, on either side of the strictness.
   sqlkit::JoinParts parse_join_parts() override;
+  sqlkit::Expr* parse_join(bool skip_join_token = false, bool parse_bracket = false,
+                           const sqlkit::TokenSet* alias_tokens = nullptr) override;
+  // [LEFT] ARRAY JOIN t.* [, arr AS x ...]; null with nothing consumed for any other join.
+  sqlkit::Expr* parse_array_join_of_star();
   // query_clauses.cpp
   sqlkit::QueryModifier parse_limit_modifier();
   sqlkit::Expr* parse_ordered(const ParseMethod& parse_method = {}) override;

@@ -106,6 +106,63 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
   }
 }
 
+// The body's statements of a CREATE read whole, one word each; "" for no body.
+std::string body_kinds(const sqlkit::Expr& create) {
+  const sqlkit::Expr* body = create.expression();
+  if (body == nullptr || !body->is(sqlkit::exp::Block)) return "";
+  std::vector<std::string> words;
+  for (const sqlkit::Expr* node : body->expressions()) words.emplace_back(node->key());
+  return text::join(words, " ");
+}
+
+TEST(OracleAdapterParse, ReadsTheUnitsTheTreeRoadCoversWhole) {
+  struct WholeCase {
+    const char* script;
+    const char* kinds;
+    // The first statement's name and its body's statements.
+    const char* name;
+    const char* body;
+  };
+  const std::vector<WholeCase> cases = {
+      // The routine ends where its body does, with or without the "/" after it.
+      {"CREATE OR REPLACE PROCEDURE p(v IN NUMBER) IS\n  n NUMBER := 0;\nBEGIN\n"
+       "  IF v > 0 THEN INSERT INTO t SELECT v FROM s; END IF;\nEND p;\n/\nSELECT v FROM s2;\n",
+       "create select", "p", "declare ifblock"},
+      {"CREATE PROCEDURE p(v IN NUMBER) IS BEGIN n := v; END; SELECT v FROM s2;", "create select",
+       "p", "propertyeq"},
+      {"CREATE PROCEDURE a IS BEGIN NULL; END; CREATE FUNCTION b RETURN NUMBER IS BEGIN RETURN 1; "
+       "END;",
+       "create create", "a", ""},
+      // Anonymous blocks are named by their place among the script's.
+      {"BEGIN FOR r IN (SELECT a FROM s) LOOP NULL; END LOOP; END;\n/\n"
+       "DECLARE v NUMBER; BEGIN SELECT a INTO v FROM s; END;\n/\n",
+       "cursordef create", "", ""},
+      {"DECLARE v NUMBER; BEGIN SELECT a INTO v FROM s; END;", "create", "__anon_block_1",
+       "declare select"},
+      {"BEGIN NULL; END;", "", "", ""},
+      // A routine holding what the tree road does not read yet is read statement by statement.
+      {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM s) LOOP INSERT INTO t VALUES (r.a); "
+       "END LOOP; END;",
+       "create cursordef insert", "p", ""},
+  };
+  for (const WholeCase& c : cases) {
+    NormalizedAST parsed = adapter().parse(c.script);
+    EXPECT_EQ(kinds(parsed), c.kinds) << c.script;
+    EXPECT_EQ(codes(parsed), "") << c.script;
+    if (parsed.statements.empty() || *c.name == '\0') continue;
+    const sqlkit::Expr& first = *parsed.statements.front();
+    const sqlkit::Expr* name = first.this_();
+    if (name != nullptr && name->this_() != nullptr) name = name->this_();
+    EXPECT_EQ(name == nullptr ? "" : std::string(name->name()), c.name) << c.script;
+    EXPECT_EQ(body_kinds(first), c.body) << c.script;
+  }
+  // The second anonymous block of a script is the second one's.
+  NormalizedAST two = adapter().parse(
+      "BEGIN INSERT INTO t SELECT a FROM s; END;\n/\nBEGIN INSERT INTO t SELECT b FROM s; END;");
+  ASSERT_EQ(two.statements.size(), 2u);
+  EXPECT_EQ(two.statements[1]->this_()->name(), "__anon_block_2");
+}
+
 TEST(OracleAdapterParse, KeepsTheRawTextAndPlacesParseErrors) {
   const std::string script = "PROMPT x\nSELECT a FROM t, s WHERE t.id = s.id(+);\nSELECT 'x;";
   NormalizedAST parsed = adapter().parse(script);
@@ -138,7 +195,8 @@ TEST(OracleAdapterParse, CollectsVariablesAndRoutines) {
       "TYPE t_ids IS TABLE OF NUMBER;\n"
       "CREATE OR REPLACE PROCEDURE load_p(p_id IN NUMBER, p_out OUT VARCHAR2) IS\n"
       "  v_total NUMBER := 0;\n  v_ids t_ids;\n  v_name VARCHAR2(30);\n"
-      "BEGIN\n  SELECT SUM(a) INTO v_total FROM t WHERE id = p_id;\nEND load_p;\n/\n");
+      "BEGIN\n  SELECT SUM(a) INTO v_total FROM t WHERE id = p_id;\n"
+      "  FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP;\nEND load_p;\n/\n");
   ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
   EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables),
             Json({{"v_total", "PLSQL"}, {"v_ids", "PLSQL"}, {"v_name", "PLSQL"}}));
@@ -204,9 +262,11 @@ CREATE OR REPLACE VIEW v_orders AS SELECT id, amount FROM fact_orders WHERE amou
 EXIT
 )";
   NormalizedAST parsed = adapter().parse(script);
+  // The anonymous block is read whole; the routine's loops over rows are read statement by
+  // statement.
   EXPECT_EQ(kinds(parsed),
             "create insert create cursordef alias insert propertyeq cursordef delete condition "
-            "update column cursordef alias alias cursorfetch condition update alias create");
+            "update create create");
   EXPECT_EQ(codes(parsed), "");
 
   // Written with carriage-return line ends, the script reads the same.

@@ -12,6 +12,7 @@
 #include "ostrel/lineage/parser/cutting/readings.hpp"
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/adapter.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/body/unit_tree.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/body_statements.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/cursor_loops.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/fragments.hpp"
@@ -213,6 +214,12 @@ class FragmentReader {
  public:
   FragmentReader(const OracleAdapter& adapter, NormalizedAST& record)
       : adapter_(adapter), record_(record) {}
+
+  // A unit read whole ends the package and trigger read before it.
+  void close_units() {
+    package_.close();
+    trigger_rows_.clear();
+  }
 
   void read(const std::string& text_read) {
     // Comments and blank lines before a statement are no part of it: a header or block behind
@@ -573,7 +580,9 @@ class FragmentReader {
       for (sqlkit::Expr* node : parsed.statements) {
         if (!node->is(sqlkit::exp::Command)) record_.statements.push_back(node);
       }
-      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+      for (std::shared_ptr<sqlkit::Arena>& arena : parsed.arenas) {
+        record_.arenas.push_back(std::move(arena));
+      }
     } catch (const sqlkit::TokenError&) {
       // The declarations after the header still count.
     }
@@ -612,7 +621,13 @@ class FragmentReader {
           record_.warnings.push_back(error_warning(*error, fragment));
         }
       }
-      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+      if (parsed.arena) {
+        // A statement of the script's own holds its arena alone: the resolver may let it go
+        // once past it.
+        if (reporting == Reporting::Statement)
+          record_.statement_arenas.push_back(parsed.arena.get());
+        record_.arenas.push_back(std::move(parsed.arena));
+      }
     } catch (const sqlkit::ParseError& error) {
       if (report_errors && !quiet()) {
         record_.warnings.push_back(error_warning(error.what(), fragment));
@@ -682,17 +697,84 @@ void add_style_side_data(std::string_view sql, const std::string& name, protocol
   }
 }
 
+// A part of a batch: a unit read into trees, or text read statement by statement.
+struct BatchPart {
+  std::optional<std::vector<sqlkit::ParseResult>> trees{};
+  std::string text{};
+};
+
+class BatchCutter {
+ public:
+  explicit BatchCutter(const sqlkit::Dialect& dialect) : dialect_(dialect) {}
+
+  // The units of `batch` the tree road reads, and the text before, between and after them.
+  void cut(std::string_view batch, std::vector<BatchPart>& parts) {
+    std::vector<sqlkit::Token> tokens;
+    try {
+      tokens = plsql_body::body_tokens(batch, dialect_);
+    } catch (const sqlkit::SqlkitError&) {
+      parts.push_back({.text = std::string(batch)});
+      return;
+    }
+    std::size_t text_start = 0;
+    std::size_t at = 0;
+    while (at < tokens.size()) {
+      plsql_body::UnitAt found = plsql_body::read_unit(tokens, at);
+      if (found.kind == plsql_body::UnitAt::Kind::Rest) break;
+      if (found.kind == plsql_body::UnitAt::Kind::None) {
+        at = plsql_body::statement_end(tokens, at);
+        continue;
+      }
+      const plsql_body::Unit& unit = *found.unit;
+      at = unit.end;
+      std::string anonymous_name;
+      if (unit.kind == plsql_body::Unit::Kind::AnonymousBlock) {
+        anonymous_name = "__anon_block_" + std::to_string(++anonymous_blocks_);
+      }
+      std::optional<std::vector<sqlkit::ParseResult>> trees =
+          plsql_body::unit_trees(batch, tokens, unit, dialect_, anonymous_name);
+      if (!trees) continue;
+      add_text(
+          batch.substr(text_start, static_cast<std::size_t>(tokens[unit.first].start) - text_start),
+          parts);
+      parts.push_back({.trees = std::move(trees)});
+      text_start = unit.end < tokens.size() ? static_cast<std::size_t>(tokens[unit.end].start)
+                                            : batch.size();
+    }
+    add_text(batch.substr(std::min(text_start, batch.size())), parts);
+  }
+
+ private:
+  static void add_text(std::string_view text, std::vector<BatchPart>& parts) {
+    if (!text::strip_view(text).empty()) parts.push_back({.text = std::string(text)});
+  }
+
+  const sqlkit::Dialect& dialect_;
+  // Anonymous blocks met so far, read on either road: each is named by its place among them.
+  int anonymous_blocks_ = 0;
+};
+
 }  // namespace
 
 NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = name()};
   add_style_side_data(sql, record.dialect, record.extra);
 
-  // Directives go first, with the context that tells them from statement lines.
-  std::vector<std::string> fragments;
+  // Directives go first, with the context that tells them from statement lines. The units the
+  // tree road reads are read whole; the text around them statement by statement.
+  BatchCutter cutter(sqlkit::Dialect::get_or_raise(base_dialect()));
+  std::vector<BatchPart> parts;
   for (const std::string& batch : oracle_text::cleaned_slash_batches(sql)) {
+    cutter.cut(text::strip(batch), parts);
+  }
+  // The fragments of each part of text, in order; a tree stands between two of them.
+  std::vector<std::string> fragments;
+  std::vector<std::size_t> fragments_before;
+  for (BatchPart& part : parts) {
+    fragments_before.push_back(fragments.size());
+    if (part.trees) continue;
     for (std::string& fragment :
-         cutting::statement_texts(text::strip(batch), cutting::kOracleBatch)) {
+         cutting::statement_texts(text::strip(part.text), cutting::kOracleBatch)) {
       fragments.push_back(std::move(fragment));
     }
   }
@@ -707,7 +789,21 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   if (!variables.empty()) record.extra.oracle_variables = std::move(variables);
 
   FragmentReader reader(*this, record);
-  for (const std::string& fragment : fragments) reader.read(fragment);
+  std::size_t next_fragment = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t end = i + 1 < parts.size() ? fragments_before[i + 1] : fragments.size();
+    for (; next_fragment < end; ++next_fragment) reader.read(fragments[next_fragment]);
+    if (!parts[i].trees) continue;
+    reader.close_units();
+    for (sqlkit::ParseResult& tree : *parts[i].trees) {
+      for (sqlkit::Expr* statement : tree.statements) record.statements.push_back(statement);
+      // A unit's arena holds its trees alone: the resolver may let it go once past them.
+      if (tree.arena) {
+        record.statement_arenas.push_back(tree.arena.get());
+        record.arenas.push_back(std::move(tree.arena));
+      }
+    }
+  }
 
   if (!record.extra.subprograms) {
     record.extra.subprograms = styles::PlsqlParser::extract_subprograms_from_ast(record.statements);

@@ -18,10 +18,13 @@ using cutting::LexState;
 using cutting::OracleLexer;
 
 const std::set<std::string, std::less<>>& line_commands() {
+  // DEFINE and ACCEPT set the substitution variables that &name reads; CONNECT changes the
+  // session; PAUSE waits for the user.
   static const std::set<std::string, std::less<>> words = {
-      "BREAK",      "BTITLE", "CLEAR", "COLUMN", "COMPUTE",  "COPY",     "DESC",     "DESCRIBE",
-      "DISCONNECT", "EXIT",   "HOST",  "PRINT",  "PROMPT",   "QUIT",     "RECOVER",  "REM",
-      "REMARK",     "SHOW",   "SPOOL", "TTITLE", "UNDEFINE", "VARIABLE", "WHENEVER", "XQUERY"};
+      "ACCEPT", "BREAK",  "BTITLE", "CLEAR",    "COLUMN",     "COMPUTE",  "CONNECT",
+      "COPY",   "DEFINE", "DESC",   "DESCRIBE", "DISCONNECT", "EXIT",     "HOST",
+      "PAUSE",  "PRINT",  "PROMPT", "QUIT",     "RECOVER",    "REM",      "REMARK",
+      "SHOW",   "SPOOL",  "TTITLE", "UNDEFINE", "VARIABLE",   "WHENEVER", "XQUERY"};
   return words;
 }
 
@@ -302,6 +305,8 @@ bool is_sqlplus_directive(std::string_view line) {
     line = unicode_stripped;
   }
   if (line.empty()) return false;
+  // @file and @@file run another script, which this one does not hold.
+  if (line.front() == '@') return true;
   auto [word, rest] = first_word(line);
   if (word.size() > 40) return false;  // longer than any directive, even after case mapping
   const std::string command = upper_word(word);

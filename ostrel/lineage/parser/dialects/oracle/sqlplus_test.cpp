@@ -37,6 +37,11 @@ TEST(OracleSqlplus, DropsDirectivesOnlyWhereAStatementMayBegin) {
       {"/* header\nPROMPT inside\n*/\nPROMPT outside\nx;", "/* header\nPROMPT inside\n*/\nx;"},
       // A directive's apostrophe opens no literal.
       {"PROMPT it's done\nSELECT 1 FROM dual;\nPROMPT next\n", "SELECT 1 FROM dual;\n"},
+      // Substitution variables are set, other scripts run and sessions change by client lines.
+      {"DEFINE owner = scott\nACCEPT d PROMPT 'Date: '\n@@setup.sql\n  @other\nCONNECT u/p@db\n"
+       "INSERT INTO u SELECT a FROM &owner..t;",
+       "INSERT INTO u SELECT a FROM &owner..t;"},
+      {"SELECT a FROM t\nCONNECT BY PRIOR a = b;", "SELECT a FROM t\nCONNECT BY PRIOR a = b;"},
       // Line ends stay as written.
       {"SPOOL x.log\r\nSELECT 1 FROM dual;\r\n", "SELECT 1 FROM dual;\r\n"},
   };

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "ostrel/util/text.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::parser::tsql {
 namespace {
@@ -56,8 +57,8 @@ bool is_word(const Token& token) {
   return token.token_type != TT::STRING && token.token_type != TT::IDENTIFIER;
 }
 
-// Deeper nesting is left to the grammar's flat reading. An IF and the block it runs are two
-// levels: generated code nests thousands of them, which the analysis's deep stack holds.
+// Deeper nesting is skipped. An IF and the block it runs are two levels: generated code nests
+// thousands of them, which the analysis's deep stack holds, reader, tree builder and resolver.
 constexpr int kMaxNesting = 40'000;
 
 class BodyReader {
@@ -65,17 +66,18 @@ class BodyReader {
   BodyReader(std::span<const Token> tokens, std::size_t first, const char* text)
       : tokens_(tokens), at_(first), text_(text) {}
 
-  std::vector<Piece> read_all() {
-    std::vector<Piece> pieces;
+  BodyPieces read_all() {
+    BodyPieces read;
     while (!done()) {
       if (skip_separators()) continue;
       if (tokens_[at_].token_type == TT::END || tokens_[at_].token_type == TT::ELSE) {
         ++at_;  // an END or ELSE that closes nothing
         continue;
       }
-      pieces.push_back(read_item());
+      read.pieces.push_back(read_item());
     }
-    return pieces;
+    read.cut_below_level = cut_below_level_;
+    return read;
   }
 
  private:
@@ -101,12 +103,42 @@ class BodyReader {
   }
 
   Piece read_item() {
-    const blocks::NestingLevel level(nesting_, kMaxNesting);
+    if (nesting_ >= kMaxNesting || sqlkit::stack_nearly_full()) return skip_to_block_end();
+    ++nesting_;
+    struct Leave {
+      int& nesting;
+      ~Leave() { --nesting; }
+    } leave{nesting_};
     const std::string word = word_at(at_);
     if (opens_block()) return read_block();
     if (word == "IF") return read_if();
     if (word == "WHILE") return read_while();
     return read_statement();
+  }
+
+  // An item too deep to read, and what follows it in its block, as one quiet piece: the tokens
+  // up to the END of the innermost block around it, which that block's reading takes.
+  Piece skip_to_block_end() {
+    cut_below_level_ = std::min(cut_below_level_.value_or(nesting_), nesting_);
+    Piece skipped{.kind = Piece::Kind::Quiet, .first = at_, .last = at_};
+    int blocks = 0;
+    int cases = 0;
+    for (; !done(); ++at_) {
+      const TT type = current().token_type;
+      if (type == TT::CASE) ++cases;
+      if (type == TT::END) {
+        if (cases > 0) {
+          --cases;
+        } else if (blocks == 0) {
+          break;
+        } else {
+          --blocks;
+        }
+      }
+      if (opens_block()) ++blocks;
+    }
+    skipped.last = at_;
+    return skipped;
   }
 
   // BEGIN ... END, BEGIN TRY ... END TRY and BEGIN CATCH ... END CATCH; a TRY block and the
@@ -294,17 +326,18 @@ class BodyReader {
   std::size_t at_;
   const char* text_;
   int nesting_ = 0;
+  std::optional<int> cut_below_level_;
 };
 
 }  // namespace
 
-std::optional<std::vector<Piece>> read_body_pieces(std::span<const Token> tokens, std::size_t first,
-                                                   const char* text) {
-  try {
-    return BodyReader(tokens, first, text).read_all();
-  } catch (const blocks::TooDeep&) {
-    return std::nullopt;
-  }
+BodyPieces read_body_pieces(std::span<const Token> tokens, std::size_t first, const char* text) {
+  return BodyReader(tokens, first, text).read_all();
+}
+
+std::string cut_nesting_message(int level) {
+  return "Blocks nested deeper than " + std::to_string(level) +
+         " levels: the statements below that level are not read";
 }
 
 }  // namespace ostrel::lineage::parser::tsql

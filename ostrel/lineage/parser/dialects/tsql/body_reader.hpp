@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ostrel/lineage/parser/blocks/piece.hpp"
@@ -12,9 +13,18 @@
 
 namespace ostrel::lineage::parser::tsql {
 
-// The pieces of the tokens from `first` on, of the text `text`; nothing where the blocks nest too
-// deep to be read.
-std::optional<std::vector<blocks::Piece>> read_body_pieces(std::span<const sqlkit::Token> tokens,
-                                                           std::size_t first, const char* text);
+struct BodyPieces {
+  std::vector<blocks::Piece> pieces{};
+  // Where blocks nest deeper than the reader goes (or the stack holds): the deepest level read.
+  // What lies deeper, to the end of the block around it, is left out.
+  std::optional<int> cut_below_level{};
+};
+
+// The pieces of the tokens from `first` on, of the text `text`.
+BodyPieces read_body_pieces(std::span<const sqlkit::Token> tokens, std::size_t first,
+                            const char* text);
+
+// The diagnostic line of a body read only to `level`.
+std::string cut_nesting_message(int level);
 
 }  // namespace ostrel::lineage::parser::tsql

@@ -110,16 +110,28 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
         return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
       };
     }
-    // WITH (CLUSTERED COLUMNSTORE INDEX [ORDER (a)], ...): how a table's rows are stored;
-    // CLUSTERED BY is sqlkit's.
+    // WITH (CLUSTERED [COLUMNSTORE] INDEX ..., PARTITION (a RANGE ...)): how a table's rows are
+    // stored; CLUSTERED BY and PARTITION OF are sqlkit's.
     t.property_parsers["CLUSTERED"] = [](sqlkit::Parser& p,
                                          const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
-      if (!p.match_text_seq({"COLUMNSTORE", "INDEX"})) {
-        return TSQLParser::class_tables().property_parsers.at("CLUSTERED")(p, args);
+      if (Expr* storage = static_cast<CustomTSQLParser&>(p).parse_clustered_storage()) {
+        return storage;
       }
-      if (p.match_text_seq("ORDER")) p.parse_wrapped_id_vars();
-      return p.build(exp::Property, {{key::this_, "CLUSTERED COLUMNSTORE INDEX"},
-                                     {key::value, p.make(exp::Boolean, {{key::this_, true}})}});
+      return TSQLParser::class_tables().property_parsers.at("CLUSTERED")(p, args);
+    };
+    t.property_parsers["CLUSTERED INDEX"] = [](sqlkit::Parser& p,
+                                               const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_clustered_storage();
+    };
+    t.property_parsers["PARTITION"] = [](sqlkit::Parser& p,
+                                         const sqlkit::PropertyArgs& args) -> sqlkit::Parsed {
+      if (Expr* ranges = static_cast<CustomTSQLParser&>(p).parse_partition_ranges()) {
+        return ranges;
+      }
+      return TSQLParser::class_tables().property_parsers.at("PARTITION")(p, args);
+    };
+    t.alter_parsers["ALTER"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_column();
     };
     // WITH ENCRYPTION, RECOMPILE, EXECUTE AS 'u' of a routine or a view: a list that begins with
     // a view's attribute, which sqlkit reads alone.
@@ -247,6 +259,8 @@ Expr* CustomTSQLParser::parse_statement() {
       next_token->token_type == TT::L_PAREN) {
     return parse_expression();
   }
+  // DENY takes a right away, which moves no data; sqlkit has no rule for it.
+  if (is_var(curr_token) && upper(curr_token->text) == "DENY") return parse_as_command(curr_token);
   if (!is_var(curr_token) || !is_cursor_lifecycle_word(curr_token->text)) {
     return TSQLParser::parse_statement();
   }
@@ -406,6 +420,23 @@ sqlkit::Parsed CustomTSQLParser::parse_alter_set() {
   return TSQLParser::class_tables().alter_parsers.at("SET")(*this);
 }
 
+Expr* CustomTSQLParser::parse_alter_column() {
+  Expr* altered = parse_alter_table_alter();
+  if (altered == nullptr || !altered->is(exp::AlterColumn) ||
+      altered->arg(key::dtype).node() == nullptr) {
+    return altered;
+  }
+  // SPARSE is taken on either side of the nullability.
+  const bool sparse = match_text_seq("SPARSE");
+  if (match_text_seq({"NOT", "NULL"})) {
+    altered->set(key::allow_null, false);
+  } else if (match_token(TT::NULL_)) {
+    altered->set(key::allow_null, true);
+  }
+  if (!sparse) match_text_seq("SPARSE");
+  return altered;
+}
+
 Expr* CustomTSQLParser::parse_routine_options() {
   static const std::unordered_set<std::string> kViewAttributes = {"ENCRYPTION", "SCHEMABINDING",
                                                                   "VIEW_METADATA"};
@@ -479,6 +510,20 @@ Expr* CustomTSQLParser::parse_create() {
   }
   retreat_to(start);
   return TSQLParser::parse_create();
+}
+
+Expr* CustomTSQLParser::parse_primary_key(bool wrapped_optional, bool in_props,
+                                          bool named_primary_key) {
+  // A key of its own among the columns: (a INT, PRIMARY KEY CLUSTERED (a)). A named key, and a
+  // column's PRIMARY KEY CLUSTERED, read the storage word as a constraint of its own.
+  const bool among_columns =
+      token_index >= 2 && (token_list[token_index - 2].token_type == TT::COMMA ||
+                           token_list[token_index - 2].token_type == TT::L_PAREN);
+  if (!in_props && among_columns && match_texts({"CLUSTERED", "NONCLUSTERED"}, false) &&
+      present(next_token) && next_token->token_type == TT::L_PAREN) {
+    advance_cursor();
+  }
+  return TSQLParser::parse_primary_key(wrapped_optional, in_props, named_primary_key);
 }
 
 Expr* CustomTSQLParser::parse_index_storage(bool clustered) {

@@ -223,7 +223,11 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
       if (!skipped && !captured.empty() && !quiet()) {
         record.warnings.push_back(batch_error(captured, fragment));
       }
-      if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
+      // The statement's arena holds its trees alone: the resolver may let it go once past it.
+      if (parsed.arena) {
+        record.statement_arenas.push_back(parsed.arena.get());
+        record.arenas.push_back(std::move(parsed.arena));
+      }
     }
     routines.end_batch(routine_trees);
   }

@@ -4,6 +4,8 @@
 
 #include "ostrel/lineage/parser/dialects/tsql/adapter.hpp"
 #include "ostrel/lineage/parser/registry/registry.hpp"
+#include "ostrel/util/deep_stack.hpp"
+#include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -217,6 +219,23 @@ TEST(TSQLParseWarnings, CarryTheFragmentAndTheGrammarsMessage) {
   EXPECT_EQ(warning.sql_fragment, long_select.substr(0, 200));
   EXPECT_FALSE(warning.position.has_value());
   EXPECT_EQ(warning.severity, WarningSeverity::WARNING);
+}
+
+// A procedure nested deeper than the block reader goes keeps what lies above that depth, and
+// its warning names the depth, where the whole procedure was lost.
+TEST(TSQLParseWarnings, NestingTooDeepKeepsTheRoutineToTheDepthRead) {
+  std::string body = "INSERT INTO a (c) SELECT c FROM b;\n";
+  for (int i = 0; i < 25'000; ++i) body += "IF @x = 1\nBEGIN\n";
+  body += "DELETE FROM t;\n";
+  for (int i = 0; i < 25'000; ++i) body += "END\n";
+  const std::string sql = "CREATE PROCEDURE p @x INT AS\nBEGIN\n" + body + "END\nGO\n";
+  const NormalizedAST record = ostrel::on_deep_stack([&] { return TSQLAdapter().parse(sql); });
+  ASSERT_EQ(record.statements.size(), 1u);
+  EXPECT_TRUE(record.statements[0]->is(sqlkit::exp::Create));
+  ASSERT_EQ(record.warnings.size(), 1u);
+  EXPECT_EQ(record.warnings[0].code, "BATCH_PARSE_ERROR");
+  EXPECT_NE(record.warnings[0].message.find("deeper than 40000 levels"), std::string::npos)
+      << record.warnings[0].message;
 }
 
 TEST(TSQLParseWarnings, GoAfterAStatementOnItsLineEndsTheBatchQuietly) {

@@ -147,18 +147,18 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   const bool opens_block = tokens[0].token_type == TT::BEGIN && second != "TRAN" &&
                            second != "TRANSACTION" && second != "DISTRIBUTED";
   if (first != "IF" && first != "WHILE" && !opens_block) return std::nullopt;
-  const std::optional<std::vector<Piece>> pieces = read_body_pieces(tokens, 0, text.c_str());
-  if (!pieces) return std::nullopt;
+  const BodyPieces read = read_body_pieces(tokens, 0, text.c_str());
   sqlkit::ParseResult parsed{
       .arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}, .statement_starts = {}};
   DynamicStatements stand_in(dynamic_texts);
   blocks::BlockBuilder builder({.text = text, .tokens = tokens}, dialect, *parsed.arena,
                                diagnostics, &stand_in);
   try {
-    for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
+    for (const Piece& piece : read.pieces) builder.build(piece, parsed.statements);
   } catch (const blocks::TooDeep&) {
     return std::nullopt;
   }
+  if (read.cut_below_level) diagnostics.push_back(cut_nesting_message(*read.cut_below_level));
   return parsed;
 }
 
@@ -172,13 +172,21 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   if (kind.empty()) return std::nullopt;
   const std::optional<std::size_t> as = body_as(tokens);
   if (!as || *as + 1 >= tokens.size()) return std::nullopt;
-  const std::optional<std::vector<Piece>> read = read_body_pieces(tokens, *as + 1, text.c_str());
-  if (!read) return std::nullopt;
-  const std::vector<Piece>& body = *read;
+  const BodyPieces read = read_body_pieces(tokens, *as + 1, text.c_str());
+  const std::vector<Piece>& body = read.pieces;
   const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
                                                 ? std::span<const Piece>(body[0].children)
                                                 : std::span<const Piece>(body);
-  if (kind == "TRIGGER") return trigger_blocks(tokens, *as, text, statements, dialect, diagnostics);
+  // A body nested deeper than the reader goes is read to that depth, and says so.
+  const auto note_cut = [&] {
+    if (read.cut_below_level) diagnostics.push_back(cut_nesting_message(*read.cut_below_level));
+  };
+  if (kind == "TRIGGER") {
+    std::optional<sqlkit::ParseResult> trigger =
+        trigger_blocks(tokens, *as, text, statements, dialect, diagnostics);
+    if (trigger) note_cut();
+    return trigger;
+  }
   // The grammar takes only the first statement of a function's BEGIN ... END as its body, reads
   // ALTER of a routine only as a command, and a procedure's statements only where semicolons
   // end them; a function without a block (RETURNS TABLE AS RETURN ...) is its own.
@@ -218,6 +226,7 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   } catch (const blocks::TooDeep&) {
     return std::nullopt;
   }
+  note_cut();
   return parsed;
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
+#include "ostrel/util/deep_stack.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::parser::tsql {
@@ -112,12 +115,41 @@ std::string nested_ifs(int levels) {
   return "CREATE PROCEDURE p @x INT AS BEGIN " + body + " END";
 }
 
-// Thousands of levels are read block by block; past the reader's limit, or where the stack runs
-// short, the grammar reads the routine.
-TEST(RoutineBlocks, LeaveTooDeepNestingToTheGrammar) {
+// The IF blocks down the chain of first branches from a routine's body, and whether a statement
+// stands at its end.
+std::pair<int, bool> if_chain(const sqlkit::Expr& routine) {
+  int ifs = 0;
+  const sqlkit::Expr* block = routine.expression();
+  while (block != nullptr && block->is(exp::Block) && !block->expressions().empty()) {
+    const sqlkit::Expr* item = block->expressions().front();
+    if (item->is(exp::Block)) {
+      block = item;
+      continue;
+    }
+    if (!item->is(exp::IfBlock)) return {ifs, true};
+    ++ifs;
+    block = item->find_arg(sqlkit::key::true_).node();
+  }
+  return {ifs, false};
+}
+
+// Thousands of levels are read block by block; past the reader's limit (an IF and its block are
+// two levels) the routine is read to that depth and the diagnostics say where it stopped.
+TEST(RoutineBlocks, ReadTooDeepNestingToTheReadersDepth) {
   std::vector<std::string> diagnostics;
-  EXPECT_TRUE(parse_routine_blocks(nested_ifs(5'000), grammar(), diagnostics));
-  EXPECT_FALSE(parse_routine_blocks(nested_ifs(25'000), grammar(), diagnostics));
+  std::optional<sqlkit::ParseResult> read =
+      parse_routine_blocks(nested_ifs(5'000), grammar(), diagnostics);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(if_chain(*read->statements.front()), std::make_pair(5'000, true));
+  EXPECT_TRUE(diagnostics.empty());
+
+  // On the analysis's deep stack the reader's limit, not the stack, stops it.
+  read = ostrel::on_deep_stack(
+      [&] { return parse_routine_blocks(nested_ifs(25'000), grammar(), diagnostics); });
+  ASSERT_TRUE(read);
+  EXPECT_EQ(if_chain(*read->statements.front()), std::make_pair(20'000, false));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("deeper than 40000 levels"), std::string::npos) << diagnostics[0];
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ ExpressionResolver::StepResult ExpressionResolver::sequence_pseudo_column(const 
 
 ExpressionResolver::StepResult ExpressionResolver::object_attribute(const ColumnRef& ref,
                                                                     Scope& scope) {
-  if (!ref.has_db || ref.table_name.empty()) return std::nullopt;
+  // Where columns hold structs, alias.column.field is a field path.
+  if (!ref.has_db || ref.table_name.empty() || detail::has_struct_fields(strategy_.grammar())) {
+    return std::nullopt;
+  }
   std::string qualifier = text::lower(ref.db_name);
   // Sources are filed under their lower-cased names.
   TableSource* table = scope.get_table(qualifier);

@@ -14,15 +14,15 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-namespace {
-
-bool has_struct_fields(std::string_view grammar) {
+bool expression_resolver_detail::has_struct_fields(std::string_view grammar) {
   // ClickHouse's tuples and nested columns and Redshift's SUPER values are read so too.
   static const std::set<std::string, std::less<>> kGrammars = {
       "spark",  "spark2", "databricks", "hive",       "duckdb",  "trino",
       "presto", "athena", "bigquery",   "clickhouse", "redshift"};
   return kGrammars.contains(grammar);
 }
+
+namespace {
 
 std::vector<std::string> qualifier_parts(const std::string& qualifiers) {
   std::vector<std::string> parts;
@@ -59,7 +59,7 @@ bool reads_one_table(const Scope& scope) {
 ExpressionResolver::StepResult ExpressionResolver::struct_field_path(const ColumnRef& ref,
                                                                      Scope& scope) {
   if (ref.qualifier_source != nullptr || ref.table_name.empty() ||
-      !has_struct_fields(strategy_.grammar())) {
+      !expression_resolver_detail::has_struct_fields(strategy_.grammar())) {
     return std::nullopt;
   }
   std::vector<std::string> parts = qualifier_parts(ref.tbl_alias);

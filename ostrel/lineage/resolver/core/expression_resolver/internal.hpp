@@ -92,4 +92,8 @@ bool in_plpgsql_body(const ResolutionContext& context);
 bool column_hides_variable(RoutineLanguage language, bool plpgsql_body, const std::string& col_name,
                            const Scope& scope, const GraphBuilder& graph);
 
+// Whether the grammar reads a.b.c past a column as fields of that column (structs, tuples,
+// SUPER values), not as an object type's attribute.
+bool has_struct_fields(std::string_view grammar);
+
 }  // namespace ostrel::lineage::resolver::expression_resolver_detail

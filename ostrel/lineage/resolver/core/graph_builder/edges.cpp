@@ -48,28 +48,24 @@ void append_meta_part(std::string& key, const Json* value) {
 
 }  // namespace
 
-std::size_t GraphBuilder::write_edge_key(const LineageEdge& edge, std::string& key) {
+void GraphBuilder::write_edge_key(const LineageEdge& edge, std::string& key) {
   // The key begins with the text the id digests.
   LineageEdge::write_id_text(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
                              edge.condition.view());
-  std::size_t id_text_size = key.size();
   KeyMetaValues values{};
   take_key_meta(edge.metadata, values);
   for (const Json* value : values) append_meta_part(key, value);
-  return id_text_size;
 }
 
-std::size_t GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
+void GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
   LineageEdge::write_id_text(key, spec.source_id, type, spec.target_id, spec.transform_expr,
                              spec.condition);
-  std::size_t id_text_size = key.size();
   // The merged metadata's values: the call's, else the branch's, else the statement's.
   KeyMetaValues values{};
   take_key_meta(spec.metadata, values);
   take_key_meta(branch_meta, values);
   take_key_meta(statement_meta, values);
   for (const Json* value : values) append_meta_part(key, value);
-  return id_text_size;
 }
 
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
@@ -77,7 +73,7 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   shorten_edge_text(spec.transform_expr);
   if (spec.condition) shorten_edge_text(*spec.condition);
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
-  std::size_t id_text_size = key_of(spec, type, key_buffer_);
+  key_of(spec, type, key_buffer_);
   EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
   if (LineageEdge* existing = edge_index_.find(key_buffer_, hash)) {
     if (!recorders_.empty()) record(*existing);
@@ -88,16 +84,20 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   RecordMetadata metadata = spec.metadata.is_object() && !spec.metadata.empty()
                                 ? RecordMetadata(merged_edge_metadata(spec.metadata))
                                 : statement_edge_metadata();
-  // Built in its place in the list rather than moved there.
+  // Built in its place in the list rather than moved there; its id comes when asked for.
   LineageEdge& stored = graph_.edges.emplace_back();
-  stored.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
   stored.source_id = std::move(spec.source_id);
   stored.target_id = std::move(spec.target_id);
   stored.type = type;
   stored.transform_expr = std::move(spec.transform_expr);
   stored.sql_start = spec.sql_start;
   stored.sql_end = spec.sql_end;
-  stored.condition = std::move(spec.condition);
+  if (spec.condition && last_condition_ == *spec.condition) {
+    stored.condition.share(last_condition_);
+  } else if (spec.condition) {
+    stored.condition = std::move(spec.condition);
+    last_condition_.share(stored.condition);
+  }
   stored.metadata = std::move(metadata);
   edge_index_.insert_or_assign(hash, &stored);
   file_new_edge();

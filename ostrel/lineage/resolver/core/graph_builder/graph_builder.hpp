@@ -6,6 +6,10 @@
 //
 // Removal is by tombstone: a removed entry leaves the indexes at once, every scan skips it, and
 // `compact` drops it from the graph's lists once, at the end of the run.
+//
+// An edge the builder adds has no id yet: the digest of its defining texts (an IN list's edges
+// carry a condition of 2 KB each) is made when the id is first asked for, or for all edges at
+// once by `settle_edge_ids`, which the run calls when its edges are written.
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -110,7 +114,14 @@ class GraphBuilder {
   // ---- edges
   // The new edge, or the first equal one (which keeps its positions, texts and metadata). The
   // edge's metadata is statement_meta, then branch_meta, then the EdgeSpec's, later ones winning.
+  // A new edge's id is still to come (see edge_id).
   LineageEdge& add_edge(EdgeSpec spec);
+  // The edge's id, digested from its defining fields now when it has none yet. A caller about to
+  // change those fields in place, keeping the id, asks for it first.
+  const std::string& edge_id(LineageEdge& edge);
+  // Gives every edge of the graph's list that has no id yet the one its fields derive, on
+  // several threads for a large graph.
+  void settle_edge_ids();
   // Whether an edge with these endpoints and type value text is held, whatever its texts.
   bool has_edge(std::string_view source_id, std::string_view target_id,
                 std::string_view edge_type = "DIRECT") const;
@@ -155,8 +166,8 @@ class GraphBuilder {
   // the entry of `old_fqn` whatever node it holds.
   void rekey_node(std::string_view old_fqn, LineageNode& node);
   // Moves an edge's ends in place and files it under its new key, with its id kept or rebuilt
-  // from the new ends. When an equal edge already holds that key, `edge` is removed and the
-  // existing one returned.
+  // from the new ends (then it is still to come, as a new edge's). When an equal edge already holds
+  // that key, `edge` is removed and the existing one returned.
   LineageEdge& repoint_edge(LineageEdge& edge, std::string source_id, std::string target_id,
                             EdgeIdRule id_rule);
   // Gives each column its new name, and the fqn `table.name`; an id that was the fqn follows
@@ -170,7 +181,8 @@ class GraphBuilder {
   std::vector<LineageNode*> rename_columns(std::string_view table,
                                            const std::vector<ColumnRename>& renames);
   // Edge and relation endpoints equal to `old_prefix`, or beginning with it and ".", get
-  // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay.
+  // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay: a moved
+  // edge's id is digested from its old ends first.
   void reid_endpoints(std::string_view old_prefix, std::string_view new_prefix);
   void remove_node(LineageNode& node);
   void remove_edge(LineageEdge& edge);
@@ -205,15 +217,14 @@ class GraphBuilder {
   // Builds, appends and returns the node of a spec whose fqn is not in the graph yet, taking the
   // spec's texts.
   LineageNode& append_new_node(NodeSpec& spec);
-  // Overwrites `key` with the edge's key; returns the length of its leading id text.
-  static std::size_t write_edge_key(const LineageEdge& edge, std::string& key);
+  // Overwrites `key` with the edge's key.
+  static void write_edge_key(const LineageEdge& edge, std::string& key);
   // statement_meta, then branch_meta, then `own`, later ones winning.
   Json merged_edge_metadata(const Json& own) const;
   // The merge of the statement's and the branch's facts, one value for all edges that bring none.
   const RecordMetadata& statement_edge_metadata();
-  // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it;
-  // returns the length of its leading id text.
-  std::size_t key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
+  // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it.
+  void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
   void index_graph();
   // Nodes that reached the graph's list other than through the builder since it last looked.
@@ -233,6 +244,9 @@ class GraphBuilder {
   TextKeyIndex<LineageNode> node_index_;
   EdgeKeyIndex edge_index_;
   std::string key_buffer_;  // reused, so that a duplicate costs no allocation
+  // The condition of the last new edge that had one: the edges of one WHERE (an IN list's, one a
+  // literal) repeat its text, and hold it once.
+  OptionalText last_condition_;
   struct SharedEdgeMetadata {
     Json statement_meta;
     Json branch_meta;

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -241,7 +244,7 @@ TEST_F(GraphBuilderTest, BranchFactsSplitEdgesThatShareAnId) {
   builder.branch_meta = Json::object();
   LineageEdge& outside = builder.add_edge({.source_id = "s", .target_id = "t"});
   EXPECT_NE(&in_branch, &outside);
-  EXPECT_EQ(in_branch.id, outside.id);
+  EXPECT_EQ(builder.edge_id(in_branch), builder.edge_id(outside));
   // Branch values of other kinds are keyed by their text: 1 and "1" are one key, True another.
   builder.branch_meta = {{"branch_result", 1}};
   LineageEdge& number = builder.add_edge({.source_id = "s", .target_id = "u"});
@@ -311,7 +314,7 @@ TEST_F(GraphBuilderTest, LongTextsAreKeptCutAndEdgesOfTheSameCutTextMerge) {
   shorten_edge_text(kept_transform);
   EXPECT_EQ(edge.condition.value_or(""), kept_condition);
   EXPECT_EQ(edge.transform_expr, kept_transform);
-  EXPECT_EQ(edge.id,
+  EXPECT_EQ(builder.edge_id(edge),
             LineageEdge::derive_id("s", EdgeType::DIRECT, "t", kept_transform, kept_condition));
   // The same edge given its texts already cut is the same edge.
   LineageEdge& again = builder.add_edge({.source_id = "s",
@@ -320,6 +323,51 @@ TEST_F(GraphBuilderTest, LongTextsAreKeptCutAndEdgesOfTheSameCutTextMerge) {
                                          .condition = kept_condition});
   EXPECT_EQ(&again, &edge);
   EXPECT_EQ(graph.edges.size(), 1u);
+}
+
+// An IN list gives an edge a literal, each with the list's text as its condition: they hold the
+// text once, and a change to one edge's condition is its own.
+TEST_F(GraphBuilderTest, EdgesOfOneConditionHoldItsTextOnce) {
+  const std::string condition = "WHERE b IN (" + std::string(500, '1') + ")";
+  LineageEdge& first = builder.add_edge(
+      {.source_id = "c.1", .target_id = "t", .type = EdgeType::FILTER, .condition = condition});
+  LineageEdge& second = builder.add_edge(
+      {.source_id = "c.2", .target_id = "t", .type = EdgeType::FILTER, .condition = condition});
+  EXPECT_EQ(&*std::as_const(first).condition, &*std::as_const(second).condition);
+
+  *second.condition += " AND c";
+  EXPECT_EQ(first.condition, condition);
+  builder.settle_edge_ids();
+  EXPECT_EQ(first.id, LineageEdge::derive_id("c.1", EdgeType::FILTER, "t", "", condition));
+  EXPECT_EQ(
+      &builder.add_edge(
+          {.source_id = "c.1", .target_id = "t", .type = EdgeType::FILTER, .condition = condition}),
+      &first);
+}
+
+// Ids are digested at the end: every edge of the list gets the id its fields derive, on several
+// threads for a list of many, whatever was asked before and whatever came in from outside.
+TEST_F(GraphBuilderTest, SettlingGivesEveryEdgeTheIdOfItsFields) {
+  constexpr int kEdges = 40000;
+  for (int i = 0; i < kEdges; ++i) {
+    builder.add_edge({.source_id = "s" + std::to_string(i),
+                      .target_id = "t",
+                      .type = i % 2 == 0 ? EdgeType::DIRECT : EdgeType::FILTER,
+                      .condition = i % 3 == 0
+                                       ? std::optional<std::string>("a > " + std::to_string(i))
+                                       : std::nullopt});
+  }
+  graph.add_edge(LineageEdge::create({.id = "given", .source_id = "x", .target_id = "y"}));
+  builder.edge_id(graph.edges[7]);
+  builder.settle_edge_ids();
+  ASSERT_EQ(graph.edges.size(), std::size_t{kEdges + 1});
+  for (const LineageEdge& edge : graph.edges) {
+    const std::string expected =
+        edge.source_id == "x" ? "given"
+                              : LineageEdge::derive_id(edge.source_id, edge.type, edge.target_id,
+                                                       edge.transform_expr, edge.condition.view());
+    ASSERT_EQ(edge.id, expected) << edge.source_id;
+  }
 }
 
 }  // namespace

@@ -153,11 +153,13 @@ void GraphBuilder::file_new_edge() {
 
 LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id,
                                         std::string target_id, EdgeIdRule id_rule) {
+  // A kept id is the one the old ends derive.
+  if (id_rule == EdgeIdRule::KEEP) edge_id(edge);
   write_edge_key(edge, key_buffer_);
   edge_index_.erase_if_holds(key_buffer_, &edge);
   edge.source_id = std::move(source_id);
   edge.target_id = std::move(target_id);
-  std::size_t id_text_size = write_edge_key(edge, key_buffer_);
+  write_edge_key(edge, key_buffer_);
   EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
   if (LineageEdge* existing = edge_index_.find(hash); existing != nullptr && existing != &edge) {
     // Its old key left the index above and its new one holds `existing`. A removed edge's id is
@@ -165,9 +167,8 @@ LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id
     mark_edge_removed(edge);
     return *existing;
   }
-  if (id_rule == EdgeIdRule::REBUILD) {
-    edge.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
-  }
+  // A rebuilt id is digested from the new ends when asked for.
+  if (id_rule == EdgeIdRule::REBUILD) edge.id.clear();
   edge_index_.insert_or_assign(hash, &edge);
   edges_by_source_.refile(edge, edge_ordinals_);
   edges_by_target_.refile(edge, edge_ordinals_);

@@ -145,16 +145,18 @@ TEST_F(LookupsTest, RepointedEdgeMovesInPlaceAndKeepsOrRebuildsItsId) {
   LineageEdge& edge =
       builder.add_edge({.source_id = "a.x", .target_id = "b.x", .sql_start = 3, .sql_end = 7});
   builder.edges_to("b.x");
-  std::string kept_id = edge.id;
+  // The id still to come is the one of the ends the edge had before the move.
+  const std::string kept_id = LineageEdge::create({.source_id = "a.x", .target_id = "b.x"}).id;
 
   LineageEdge& kept = builder.repoint_edge(edge, "a.x", "c.x", EdgeIdRule::KEEP);
   EXPECT_EQ(&kept, &edge);
-  EXPECT_EQ(edge.id, kept_id);
+  EXPECT_EQ(builder.edge_id(edge), kept_id);
   EXPECT_TRUE(builder.edges_to("b.x").empty());
   EXPECT_EQ(ends(builder.edges_to("c.x")), (std::vector<std::string>{"a.x>c.x"}));
 
   LineageEdge& rebuilt = builder.repoint_edge(edge, "a.x", "d.x", EdgeIdRule::REBUILD);
-  EXPECT_EQ(rebuilt.id, LineageEdge::create({.source_id = "a.x", .target_id = "d.x"}).id);
+  EXPECT_EQ(builder.edge_id(rebuilt),
+            LineageEdge::create({.source_id = "a.x", .target_id = "d.x"}).id);
   EXPECT_EQ(rebuilt.sql_start, 3);
   // The new key is a duplicate only of the moved edge, and adding it again finds it.
   EXPECT_EQ(&builder.add_edge({.source_id = "a.x", .target_id = "d.x"}), &edge);

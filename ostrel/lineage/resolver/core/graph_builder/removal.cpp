@@ -10,10 +10,14 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-// True when `id` was rewritten: it equals the old prefix or continues it after a dot.
+// Whether `id` equals the prefix or continues it after a dot.
+bool has_prefix(std::string_view id, std::string_view prefix) {
+  return id.starts_with(prefix) && (id.size() == prefix.size() || id[prefix.size()] == '.');
+}
+
+// True when `id` was rewritten: it had the old prefix.
 bool replace_prefix(std::string& id, std::string_view old_prefix, std::string_view new_prefix) {
-  if (!id.starts_with(old_prefix)) return false;
-  if (id.size() != old_prefix.size() && id[old_prefix.size()] != '.') return false;
+  if (!has_prefix(id, old_prefix)) return false;
   id.replace(0, old_prefix.size(), new_prefix);
   return true;
 }
@@ -45,6 +49,9 @@ void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view 
   }
   for (LineageEdge& edge : graph_.edges) {
     if (is_removed(edge)) continue;
+    if (has_prefix(edge.source_id, old_prefix) || has_prefix(edge.target_id, old_prefix)) {
+      edge_id(edge);
+    }
     if (replace_prefix(edge.source_id, old_prefix, new_prefix)) {
       edges_by_source_.refile(edge, edge_ordinals_);
     }

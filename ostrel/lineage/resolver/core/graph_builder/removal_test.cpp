@@ -32,11 +32,12 @@ TEST_F(RemovalTest, ReidRewritesEndpointsOfTheMovedTableOnly) {
   builder.add_edge({.source_id = "public.orders_archive.id", .target_id = "x"});
   graph.relations.push_back(
       Relation::create({.source_id = "public.orders.id", .target_id = "public.orders_archive"}));
-  std::string id_before = graph.edges[0].id;
+  const std::string id_before =
+      LineageEdge::create({.source_id = "public.orders.id", .target_id = "x"}).id;
 
   builder.reid_endpoints("public.orders", "sales.orders");
   EXPECT_EQ(graph.edges[0].source_id, "sales.orders.id");
-  EXPECT_EQ(graph.edges[0].id, id_before);
+  EXPECT_EQ(builder.edge_id(graph.edges[0]), id_before);
   EXPECT_EQ(graph.edges[1].target_id, "sales.orders");
   EXPECT_EQ(graph.edges[2].source_id, "public.orders_archive.id");
   EXPECT_EQ(graph.relations[0].source_id, "sales.orders.id");

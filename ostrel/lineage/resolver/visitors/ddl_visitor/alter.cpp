@@ -46,6 +46,13 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
     if (action == nullptr) continue;
     if (action->is(exp::ColumnDef)) {
       add_column_with_computed(target.old_table, *action);
+    } else if (action->is(exp::Schema)) {
+      // ADD (c NUMBER, d DATE): the columns in parentheses, as Oracle and MySQL write them.
+      for (const sqlkit::Expr* column : action->expressions()) {
+        if (column != nullptr && column->is(exp::ColumnDef)) {
+          add_column_with_computed(target.old_table, *column);
+        }
+      }
     } else if (action->is(exp::ModifyColumn)) {
       alter_modify_column(*action, target);
     } else if (action->is(exp::AlterColumn)) {

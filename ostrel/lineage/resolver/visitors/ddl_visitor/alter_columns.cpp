@@ -77,6 +77,8 @@ LineageNode& DdlVisitor::add_column_with_computed(const std::string& tbl_fqn,
                                             .type = EdgeType::TRANSFORM,
                                             .transform_expr = transform});
       edge.metadata.erase("status");
+      // The id stays the one of the text the edge was added with.
+      graph().edge_id(edge);
       edge.transform_expr = transform;
     }
   }

@@ -131,13 +131,13 @@ TEST_F(AlterTest, SchemaMoveKeepsTheDatabasePartAndEdgeIds) {
   column(run, "db.public.orders", "id");
   column(run, "db.public.orders_archive", "id");
   LineageEdge& edge = run.graph.add_edge({.source_id = "db.public.orders.id", .target_id = "x"});
-  std::string id = edge.id;
+  const std::string id = run.graph.edge_id(edge);
   run.run("ALTER TABLE db.public.orders SET SCHEMA sales", "custompostgres");
   EXPECT_EQ(run.graph.get_node_by_fqn("db.public.orders"), nullptr);
   ASSERT_NE(run.graph.get_node_by_fqn("db.sales.orders.id"), nullptr);
   EXPECT_EQ(meta(run, "db.sales.orders").value("previous_schema", ""), "db.public.orders");
   EXPECT_EQ(run.edges(), (Edges{"db.sales.orders.id -> x DIRECT"}));
-  EXPECT_EQ(run.lineage.edges.front().id, id);
+  EXPECT_EQ(run.graph.edge_id(run.lineage.edges.front()), id);
   EXPECT_NE(run.graph.get_node_by_fqn("db.public.orders_archive.id"), nullptr);
 }
 

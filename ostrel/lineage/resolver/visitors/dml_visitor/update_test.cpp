@@ -113,6 +113,17 @@ TEST(UpdateSet, AssignmentForms) {
   }
 }
 
+// Tables the script created before stand around the statement; a bare name in SET reads the
+// statement's own table, not the first created one that has the column.
+TEST(UpdateSet, BareValueReadsTheTargetAmongCreatedTables) {
+  StatementRun run("postgres");
+  run.run(
+      "CREATE TABLE other (id INT, a INT); CREATE TABLE t (id INT, a INT, b INT);"
+      "UPDATE t SET b = a + 1 WHERE id = 1");
+  EXPECT_THAT(edge_facts(run), Contains("t.a -> t.b TRANSFORM [a + 1]"));
+  EXPECT_THAT(edge_facts(run), Not(Contains(::testing::StartsWith("other."))));
+}
+
 TEST(UpdateSet, DefaultKeywordIsOneNodeForTheRun) {
   StatementRun run("postgres");
   run.run("UPDATE t SET a = DEFAULT; UPDATE u SET b = DEFAULT");

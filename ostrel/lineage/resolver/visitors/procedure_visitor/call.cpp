@@ -76,7 +76,14 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
   }
 
   graph().statement_meta = Json{{"statement_type", "CALL"}};
-  std::vector<LineageNode*> params = routine_parameters(graph(), name);
+  std::vector<LineageNode*> params;
+  // PL/SQL finds a bare name among the calling package's members first.
+  const std::string& caller = context().routine_body;
+  if (strategy().routine_language() == RoutineLanguage::PLSQL &&
+      caller.find('.') != std::string::npos) {
+    params = routine_parameters(graph(), caller.substr(0, caller.rfind('.') + 1) + name);
+  }
+  if (params.empty()) params = routine_parameters(graph(), name);
   if (params.empty()) return;
   bind_call_arguments(std::move(params), args, scope);
 }

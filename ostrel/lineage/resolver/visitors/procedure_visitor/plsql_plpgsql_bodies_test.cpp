@@ -45,16 +45,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "CREATE PROCEDURE p AS BEGIN INSERT INTO e1 SELECT id FROM s1; "
                  "INSERT INTO e2 SELECT id FROM s2; END;",
                  kTwoInserts},
-        BodyCase{"IfFirstInTheBody", "oracle",
+        BodyCase{"IfFirstInTheBody",
+                 "oracle",
                  "CREATE PROCEDURE p AS BEGIN IF x > 0 THEN INSERT INTO e1 SELECT id FROM s1; "
                  "END IF; INSERT INTO e2 SELECT id FROM s2; END;",
-                 kTwoInserts},
+                 {"x -> _cond_1.* FILTER", "s1.id -> __insert_src__.id DIRECT",
+                  "__insert_src__.id -> e1.id DIRECT", "s2.id -> __insert_src__:2.id DIRECT",
+                  "__insert_src__:2.id -> e2.id DIRECT"}},
         BodyCase{"PackageMembersWithoutDeclarations", "oracle",
                  "CREATE PACKAGE BODY pkg AS\n"
                  "  PROCEDURE q AS\n  BEGIN\n    INSERT INTO e1 SELECT id FROM s1;\n  END;\n"
                  "  PROCEDURE q2 IS\n  BEGIN\n    INSERT INTO e2 SELECT id FROM s2;\n  END;\n"
                  "END pkg;\n/\n",
                  kTwoInserts},
+        // Each member is a routine of its package: two packages' members of one name keep
+        // their variables apart, and a bare call of a sibling, before or after it, binds.
+        BodyCase{"PackageMembersAreTheirPackagesRoutines",
+                 "oracle",
+                 "CREATE OR REPLACE PACKAGE BODY k1 AS\n"
+                 "  PROCEDURE run IS\n  v NUMBER;\n  BEGIN\n    SELECT a INTO v FROM s1;\n"
+                 "    put(v);\n  END run;\n"
+                 "  PROCEDURE put(p_v IN NUMBER) IS\n  BEGIN\n"
+                 "    INSERT INTO d1 (a) VALUES (p_v);\n  END put;\nEND k1;\n/\n"
+                 "CREATE OR REPLACE PACKAGE BODY k2 AS\n"
+                 "  PROCEDURE put(p_v IN NUMBER) IS\n  BEGIN\n"
+                 "    INSERT INTO d2 (a) VALUES (p_v);\n  END put;\n"
+                 "  PROCEDURE run IS\n  v NUMBER;\n  BEGIN\n    SELECT a INTO v FROM s2;\n"
+                 "    put(v);\n  END run;\nEND k2;\n/\n",
+                 {"s1.a -> __result___1_1.a DIRECT", "__result___1_1.a -> k1.run.v DIRECT",
+                  "k1.run.v -> k1.put.p_v DIRECT", "k1.put.p_v -> d1.a DIRECT",
+                  "k2.put.p_v -> d2.a DIRECT", "s2.a -> __result___4_1.a DIRECT",
+                  "__result___4_1.a -> k2.run.v DIRECT", "k2.run.v -> k2.put.p_v DIRECT"}},
         BodyCase{"CursorLoopOverAQuery",
                  "oracle",
                  "CREATE TABLE hist (id NUMBER, sal NUMBER);\n"
@@ -119,12 +140,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "  FORALL i IN 1 .. p_ids.COUNT INSERT INTO tgt (id) VALUES (p_ids(i));\n"
                  "END;\n/\n",
                  {"p.p_ids -> tgt.id DIRECT"}},
+        // A routine read whole ends where its body does: the query after it reads its own
+        // table, not the routine's parameter of that name.
+        BodyCase{"RoutineEndsWhereItsBodyEnds",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p(v IN NUMBER) IS\n  n NUMBER := 0;\n"
+                 "  d DATE := SYSDATE;\nBEGIN\n  INSERT INTO t1 (a, b, c) VALUES (v, n, d);\n"
+                 "END;\n/\nSELECT v FROM s2;\n",
+                 {"__constants__.0 -> p.n DIRECT", "p.v -> t1.a DIRECT", "p.n -> t1.b DIRECT",
+                  "p.d -> t1.c DIRECT", "s2.v -> __result___2.v DIRECT"}},
+        BodyCase{"QueriesIntoVariablesKeepTheirRowsApart",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  v1 NUMBER;\n  v2 NUMBER;\nBEGIN\n"
+                 "  SELECT a INTO v1 FROM s1;\n  SELECT a INTO v2 FROM s2;\n"
+                 "  INSERT INTO d1 (a) VALUES (v1);\n  INSERT INTO d2 (a) VALUES (v2);\nEND;\n",
+                 {"s1.a -> __result___1.a DIRECT", "__result___1.a -> p.v1 DIRECT",
+                  "s2.a -> __result___2.a DIRECT", "__result___2.a -> p.v2 DIRECT",
+                  "p.v1 -> d1.a DIRECT", "p.v2 -> d2.a DIRECT"}},
+        // A cursor's attributes read no column, in a guard or assigned.
+        BodyCase{"CursorAttributesReadNoData",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  CURSOR c IS SELECT a FROM s;\n  v NUMBER;\n"
+                 "  n NUMBER;\nBEGIN\n  OPEN c;\n  LOOP\n    FETCH c INTO v;\n"
+                 "    EXIT WHEN c%NOTFOUND;\n    INSERT INTO d (a) VALUES (v);\n  END LOOP;\n"
+                 "  n := SQL%ROWCOUNT;\n  CLOSE c;\nEND;\n",
+                 {"s.a -> __cursor_src__c.a DIRECT", "__cursor_src__c.a -> __cursor__c.a DIRECT",
+                  "__cursor__c.a -> p.v DIRECT", "p.v -> d.a DIRECT"}},
+        BodyCase{"AnonymousBlockOwnsItsVariables",
+                 "oracle",
+                 "DECLARE\n  v NUMBER;\nBEGIN\n  SELECT a INTO v FROM s;\n"
+                 "  INSERT INTO d (a) VALUES (v);\nEND;\n/\nSELECT v FROM s2;\n",
+                 {"s.a -> __result___1_1.a DIRECT", "__result___1_1.a -> __anon_block_1.v DIRECT",
+                  "__anon_block_1.v -> d.a DIRECT", "s2.v -> __result___2.v DIRECT"}},
         BodyCase{"FunctionReturnsAVariable",
                  "oracle",
                  "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
                  "BEGIN\n  SELECT sal INTO v FROM emp WHERE id = p_id;\n  RETURN v;\nEND;\n/\n",
-                 {"emp.sal -> __result___3.sal DIRECT", "__result___3.sal -> f.v DIRECT",
-                  "f.p_id -> __result___3.* FILTER", "emp.id -> __result___3.* FILTER",
+                 {"emp.sal -> __result___1.sal DIRECT", "__result___1.sal -> f.v DIRECT",
+                  "f.p_id -> __result___1.* FILTER", "emp.id -> __result___1.* FILTER",
                   "f.v -> f.__return__ DIRECT"}},
         BodyCase{
             "OpenForRecordsTheQuerysColumns",
@@ -168,12 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Plpgsql, PlsqlAndPlpgsqlBodies,
     ::testing::Values(
-        BodyCase{
-            "PositionalParameter",
-            "postgres",
-            "CREATE FUNCTION f(integer) RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n"
-            "  x := $1;\n  RETURN x;\nEND;\n$$ LANGUAGE plpgsql;",
-            {"f.$1 -> f.x DIRECT", "f.x -> f.__return__ DIRECT", "f.x -> f.__return__ TRANSFORM"}},
+        BodyCase{"PositionalParameter",
+                 "postgres",
+                 "CREATE FUNCTION f(integer) RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n"
+                 "  x := $1;\n  RETURN x;\nEND;\n$$ LANGUAGE plpgsql;",
+                 {"f.$1 -> f.x DIRECT", "f.x -> f.__return__ DIRECT"}},
         // A body quoted with AS '...' is the function's text, and the next function's $$ body
         // is not its own.
         BodyCase{"ReturnFeedsItsOwnFunction",

@@ -358,7 +358,7 @@ const FormCase kPlpgsqlCases[] = {
             "  SELECT c.code INTO b FROM codes c WHERE c.id = a;\n"
             "END;\n"
             "$$ LANGUAGE plpgsql;\n",
-     .present = {"codes.code -> set_code.b DIRECT", "set_code.a -> set_code.b FILTER"}},
+     .present = {"codes.code => set_code.b", "set_code.a -> set_code.b FILTER"}},
     // INTO ahead of the select list, and RETURNING into a list: every target is written.
     {.name = "IntoListsWriteEveryTarget",
      .sql = "CREATE OR REPLACE FUNCTION pick(p_id int) RETURNS void AS $$\n"

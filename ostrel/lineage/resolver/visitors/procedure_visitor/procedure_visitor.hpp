@@ -33,6 +33,10 @@ class ProcedureVisitor : public DelegatingVisitor {
   // Whether the routines' parameters come from their trees alone, no record of the adapter's
   // giving them (T-SQL): they are then read, types and all, ahead of the statements.
   bool reads_parameters_alone() const;
+  // Whether the CREATE's parameters are read from its tree ahead of the statements: every
+  // routine's where the trees alone give them, a PL/SQL routine's read into a tree (a package's
+  // member has no record of them).
+  bool declares_parameters_ahead(const sqlkit::Expr& create) const;
   // The parameter nodes of a CREATE FUNCTION or PROCEDURE, ahead of its statement: the script's
   // calls may come before the definition. The definition finds them made.
   void declare_parameters(const sqlkit::Expr& stmt);
@@ -159,6 +163,13 @@ class ProcedureVisitor : public DelegatingVisitor {
   std::map<std::string, std::string> first_signatures_;
   // The branches, loops and handlers around the body statement being walked.
   BlockFlow flow_;
+  // The queries INTO variables of the body being walked: each has a result of its own, named
+  // after the routine's ("__result___5_1", ...), so that two never share their columns.
+  struct IntoQueries {
+    std::string base;
+    std::size_t count = 0;
+  };
+  IntoQueries into_queries_;
   // The next IF walked is the ELSIF of the one before.
   bool elsif_next_ = false;
   // Lower-cased (routine, guard text) pairs already made into guard columns.

@@ -1,6 +1,9 @@
 // The body of a routine definition: a LANGUAGE SQL string parsed here, a body the grammar
 // parsed (query, block, RETURN, an event's statement), or procedural text for the body visitor.
+#include <set>
+
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/result_filters.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
@@ -99,6 +102,12 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
     std::string outer;
     ~BodyOwner() { owner = std::move(outer); }
   } body_owner{context().routine_body, std::exchange(context().routine_body, header.proc_fqn)};
+  struct QueriesOwner {
+    IntoQueries& queries;
+    IntoQueries outer;
+    ~QueriesOwner() { queries = std::move(outer); }
+  } queries_owner{into_queries_,
+                  std::exchange(into_queries_, IntoQueries{.base = scope.result_table()})};
   bool is_lang_sql = header.language == "SQL";
   bool string_body =
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
@@ -275,6 +284,9 @@ void ProcedureVisitor::resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& s
     if (header.language == "SQL") {
       resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
     } else {
+      if (stmt.arg(key::into).node() != nullptr) {
+        scope.set_result_table(into_queries_.base + "_" + std::to_string(++into_queries_.count));
+      }
       with_provenance(proc_fqn, [&] { make_select_visitor()->visit_select(stmt, scope); });
     }
     return;
@@ -331,12 +343,26 @@ void ProcedureVisitor::resolve_return_body(const sqlkit::Expr& body, Scope& scop
   if (return_node == nullptr) return;
   std::string transform =
       returned->is({exp::Column, exp::Literal}) ? "" : resolver().expr_sql_text(*returned);
+  const std::size_t edges_before = graph().graph().edges.size();
+  std::set<std::string> read_results;
   for (const ResolvedNode& source : resolver().resolve(returned, scope)) {
     graph().add_edge({.source_id = source.node->id,
                       .target_id = return_node->id,
                       .type = source.edge_type,
                       .transform_expr = transform.empty() ? source.transform_expr : transform,
                       .metadata = Json{{"subprogram", header.proc_fqn}}});
+    read_results.insert(source.node->table);
+  }
+  // PL/pgSQL: the return value names the first expression it returns, and a value read from a
+  // scalar query is filtered as the query is.
+  if (strategy().routine_language() == RoutineLanguage::PLPGSQL) {
+    if (!transform.empty() && !return_node->metadata.contains("transform_expr")) {
+      return_node->metadata["transform_expr"] = transform;
+    }
+    LineageNode* const targets[] = {return_node};
+    for (const std::string& result : read_results) {
+      copy_result_filters(graph(), edges_before, result, targets);
+    }
   }
 }
 

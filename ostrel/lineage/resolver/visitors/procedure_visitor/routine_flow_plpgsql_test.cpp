@@ -239,19 +239,14 @@ const std::vector<std::string> kKnownFailures = {
     "cursor_for_loop/alone/mixed/*",
     "cursor_for_loop/alone/quoted/*",
     "cursor_for_loop/alone/plain/bare/semi/handler",
-    // A parameter spelled in another case or quoted does not reach RETURN.
-    "function_in_insert*/alone/mixed/*",
-    "function_in_insert*/alone/quoted/*",
-    "function_in_insert*/after_one/mixed/*",
-    "function_in_insert*/after_two/quoted/*",
+    // A quoted parameter does not reach RETURN inside a loop over numbers.
+    "function_in_insert*/after_two/quoted/*/loop",
     // A named argument for a quoted parameter.
     "out_parameter_named_call/*/quoted/*",
     // A field filled alone is read as a table's column.
     "record_fields_one_by_one/*",
-    // A scalar subquery assigned inside IF, a loop or a handler is read, with a parse error.
-    "scalar_subquery/*/if",
+    // A scalar subquery assigned inside a loop over numbers is read, with a parse error.
     "scalar_subquery/*/loop",
-    "scalar_subquery/*/handler",
     // A parameter or output column named like a column the script never gives the table hides
     // the column.
     "sql_function_parameter_named_like_column/*",

@@ -419,30 +419,16 @@ std::string failures(const Row& row) {
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
-// other's names; RETURNING INTO goes to a variable shared between routines.
+// other's names where a loop over rows or a record keeps it on the statement-by-statement reading.
 const std::set<std::string> kKnownGaps = {
-    "assignment_chain/package_member_after_one",
     "cursor_for_loop/mixed_case",
     "cursor_for_loop/package_member_after_one",
     "cursor_for_loop/quoted_at_declaration",
-    "cursor_open_fetch/package_member_after_one",
-    "cursor_open_fetch/quoted",
-    "cursor_open_fetch/quoted_after_one",
     "insert_values_record/package_member_after_one",
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",
-    "returning_into/after_one",
-    "returning_into/after_two",
-    "returning_into/first_of_two",
-    "returning_into/package_member_after_one",
-    "returning_into/quoted_after_one",
     "rowtype_select_star/package_member_after_one",
-    "scalar_subquery/package_member_after_one",
-    "select_into_five/package_member_after_one",
-    "select_into_one/package_member_after_one",
-    "select_into_three/package_member_after_one",
-    "select_into_two/package_member_after_one",
     "type_is_record/after_one",
     "type_is_record/after_two",
     "type_is_record/alone",

@@ -129,9 +129,10 @@ ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr
     header.proc_name = "__do_block_" + std::to_string(context().do_block_counter) + "__";
     header.proc_fqn = header.proc_name;
   }
-  header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
-                     : header.kind == "FUNCTION" ? NodeType::FUNCTION
-                                                 : NodeType::PROCEDURE;
+  header.node_type = header.kind == "EVENT"                          ? NodeType::EVENT
+                     : header.kind == "FUNCTION"                     ? NodeType::FUNCTION
+                     : header.proc_name.starts_with("__anon_block_") ? NodeType::BLOCK
+                                                                     : NodeType::PROCEDURE;
   header.language = declared_language(stmt);
   if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
     header.params = name_expr->expressions();
@@ -174,6 +175,13 @@ std::vector<ProcedureVisitor::HeaderParameter> ProcedureVisitor::parameter_nodes
 bool ProcedureVisitor::reads_parameters_alone() const {
   const RoutineLanguage language = strategy().routine_language();
   return language == RoutineLanguage::TSQL || language == RoutineLanguage::SQL_PSM;
+}
+
+bool ProcedureVisitor::declares_parameters_ahead(const sqlkit::Expr& create) const {
+  if (reads_parameters_alone()) return true;
+  const sqlkit::Expr* body = create.expression();
+  return strategy().routine_language() == RoutineLanguage::PLSQL && body != nullptr &&
+         body->is(exp::Block);
 }
 
 void ProcedureVisitor::declare_parameters(const sqlkit::Expr& stmt) {

@@ -44,7 +44,9 @@ TEST(RoutinesEndToEnd, PlpgsqlRoutinesThroughTheirStyleParser) {
   std::vector<std::string> lines = edge_lines(graph);
   EXPECT_THAT(lines, Contains("sales.load_daily.p_day -> sales.daily_totals.day DIRECT"));
   EXPECT_THAT(lines, Contains("sales.load_daily.v_total -> sales.daily_totals.total DIRECT"));
-  EXPECT_THAT(lines, Contains("sales.orders.amount -> sales.load_daily.v_total AGGREGATION"));
+  // SELECT ... INTO: the variable takes the query's column, and the query's filters.
+  EXPECT_TRUE(has_path(graph, "sales.orders.amount", "sales.load_daily.v_total"));
+  EXPECT_THAT(lines, Contains("sales.orders.order_date -> sales.load_daily.v_total FILTER"));
   EXPECT_THAT(lines, Contains("__cursor__inline_0.id -> target.id DIRECT"));
   EXPECT_TRUE(has_path(graph, "staging.id", "__cursor__inline_0.id"));
   EXPECT_THAT(lines, Contains("o_23.* -> count_parts.n AGGREGATION"));

@@ -1,6 +1,6 @@
-// COLUMNS('regex') and COLUMNS(c -> condition) in a select list: each item that holds one stands
-// for one item per source column the selector picks, so that every expanded column reads its
-// own source. A selector the run cannot decide is left as written.
+// COLUMNS('regex'), COLUMNS(c -> condition) and COLUMNS(*) in a select list: each item that holds
+// one stands for one item per source column the selector picks, so that every expanded column
+// reads its own source. A selector the run cannot decide is left as written.
 #include <optional>
 #include <set>
 #include <string>
@@ -97,6 +97,20 @@ std::optional<std::vector<std::string>> picked_columns(const sqlkit::Expr& selec
     }
     return picked;
   }
+  // COLUMNS(* EXCLUDE (a)): every column the list leaves in.
+  if (argument != nullptr && argument->is(exp::Star)) {
+    if (argument->arg(key::replace).truthy() || argument->arg(key::rename).truthy()) {
+      return std::nullopt;
+    }
+    std::set<std::string> excluded;
+    for (const sqlkit::Expr* column : argument->arg(key::except_).list()) {
+      if (column != nullptr) excluded.insert(text::lower(column->name()));
+    }
+    for (const std::string& name : available) {
+      if (!excluded.contains(text::lower(name))) picked.push_back(name);
+    }
+    return picked;
+  }
   if (argument == nullptr || !argument->is(exp::Lambda) || argument->expressions().size() != 1 ||
       argument->expressions()[0] == nullptr) {
     return std::nullopt;
@@ -108,6 +122,28 @@ std::optional<std::vector<std::string>> picked_columns(const sqlkit::Expr& selec
     if (*verdict) picked.push_back(name);
   }
   return picked;
+}
+
+// The alias of a regex selector's item for one picked column: \1 and its like stand for the
+// pattern's groups in that column's name (COLUMNS('(.*)_amt') AS '\1').
+std::string alias_for_column(std::string_view alias, const sqlkit::Expr& selector,
+                             const std::string& name) {
+  std::optional<std::string> pattern = string_literal(selector.this_());
+  if (!pattern || alias.find('\\') == std::string_view::npos) return std::string(alias);
+  std::optional<Match> found = Regex(*pattern).search(name);
+  if (!found) return std::string(alias);
+  std::string renamed;
+  for (std::size_t i = 0; i < alias.size(); ++i) {
+    const bool group_reference =
+        alias[i] == '\\' && i + 1 < alias.size() && alias[i + 1] >= '0' && alias[i + 1] <= '9' &&
+        static_cast<std::size_t>(alias[i + 1] - '0') <= found->group_count();
+    if (!group_reference) {
+      renamed += alias[i];
+      continue;
+    }
+    renamed += found->group_opt(static_cast<std::size_t>(alias[++i] - '0')).value_or("");
+  }
+  return renamed;
 }
 
 }  // namespace
@@ -159,6 +195,10 @@ void SelectVisitor::expand_columns_selectors(const sqlkit::Expr& stmt, const Sco
       }
       sqlkit::Expr* copy = item->copy(arena);
       if (sqlkit::Expr* inner = copy->find(exp::Columns)) inner->replace(column);
+      if (copy->is(exp::Alias) && !copy->alias().empty()) {
+        copy->set(key::alias,
+                  sqlkit::to_identifier(arena, alias_for_column(copy->alias(), *selector, name)));
+      }
       expanded.push_back(copy);
     }
   }

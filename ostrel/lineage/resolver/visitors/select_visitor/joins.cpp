@@ -66,6 +66,7 @@ void SelectVisitor::resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
 void SelectVisitor::register_joined_source(const sqlkit::Expr& join, const sqlkit::Expr& joined,
                                            Scope& scope) {
   std::span<sqlkit::Expr* const> pivots = joined.find_arg(key::pivots).list();
+  if (joined.is(exp::Table) && register_navigation_source(joined, scope)) return;
   if (joined.is(exp::Table)) {
     register_table_source(joined, scope);
     if (!joined.arg(key::only).truthy()) register_inherited_children(joined, scope);
@@ -85,9 +86,13 @@ void SelectVisitor::register_joined_source(const sqlkit::Expr& join, const sqlki
     register_lateral_source(joined, scope);
   } else if (joined.is(exp::Unnest)) {
     register_unnest_source(joined, scope);
-  } else if (is_array_join(join) && joined.is(exp::Alias)) {
-    // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
-    register_array_join(joined, scope);
+  } else if (is_array_join(join)) {
+    // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same; each aliased item of
+    // ARRAY JOIN a AS x, b AS y is a virtual column.
+    if (joined.is(exp::Alias)) register_array_join(joined, scope);
+    for (const sqlkit::Expr* item : join.find_arg(key::expressions).list()) {
+      if (item != nullptr && item->is(exp::Alias)) register_array_join(*item, scope);
+    }
   }
 }
 
@@ -158,10 +163,13 @@ void SelectVisitor::resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
 void SelectVisitor::register_array_join(const sqlkit::Expr& alias_expr, Scope& scope) {
   std::string alias(alias_expr.alias());
   const sqlkit::Expr* array = alias_expr.this_();
-  LineageNode* source = nullptr;
-  if (array != nullptr && array->is(exp::Column)) {
-    std::vector<ResolvedNode> resolved = resolver().resolve(array, scope);
-    if (!resolved.empty()) source = resolved.front().node;
+  // A column or any expression of columns ([a, b], arrayMap(...)): the element comes from each
+  // column it reads; an array of literals only from itself.
+  std::vector<ResolvedNode> sources;
+  if (array != nullptr && array->find(exp::Column) != nullptr) {
+    sources = resolver().resolve(array, scope);
+    std::erase_if(
+        sources, [](const ResolvedNode& source) { return source.node->type == NodeType::LITERAL; });
   }
   std::string table(kArrayJoinTable);
   LineageNode& virtual_column = graph().add_node({.type = NodeType::COLUMN,
@@ -169,9 +177,10 @@ void SelectVisitor::register_array_join(const sqlkit::Expr& alias_expr, Scope& s
                                                   .fqn = table + "." + alias,
                                                   .table = table,
                                                   .parent_id = table});
-  if (source != nullptr) {
-    bridge().add_edge(
-        {.source_id = source->id, .target_id = virtual_column.id, .type = EdgeType::TRANSFORM});
+  for (const ResolvedNode& source : sources) {
+    bridge().add_edge({.source_id = source.node->id,
+                       .target_id = virtual_column.id,
+                       .type = EdgeType::TRANSFORM});
   }
   // Every ARRAY JOIN of the block stays visible under the one virtual table.
   ColumnMap columns;

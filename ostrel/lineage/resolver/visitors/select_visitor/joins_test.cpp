@@ -227,6 +227,16 @@ TEST(ArrayJoin, EachItemIsAVirtualColumnFedByItsArray) {
   }
 }
 
+// An array written out of columns gives its element every column it holds.
+TEST(ArrayJoin, AnArrayOfColumnsFeedsItsElement) {
+  StatementRun run("clickhouse");
+  run.run("SELECT q FROM t ARRAY JOIN [a, b, 3] AS q");
+  std::vector<std::string> edges = clause_edges(run);
+  EXPECT_THAT(edges, Contains("t.a -> __array_join__.q TRANSFORM"));
+  EXPECT_THAT(edges, Contains("t.b -> __array_join__.q TRANSFORM"));
+  EXPECT_THAT(edges, Not(Contains(::testing::HasSubstr("__constants__"))));
+}
+
 TEST(ArrayJoin, ItemsWithoutAliasOrColumnAddNoEdge) {
   StatementRun run("clickhouse");
   run.run("SELECT 1 FROM t ARRAY JOIN arr; SELECT v FROM t ARRAY JOIN [1, 2] AS v");

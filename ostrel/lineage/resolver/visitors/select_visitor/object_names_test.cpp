@@ -1,8 +1,10 @@
 // How the names a query writes find their objects: field paths inside a column, names of four
 // parts, one node per object however it is spelled, names that are no column of the table.
+#include <string>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/lineage_pairs_test.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {
@@ -37,6 +39,17 @@ TEST(ObjectNames, FieldPathsReadTheColumnOfTheFromTable) {
                      "SELECT c.f AS a FROM db.src",
                      {"db.src.c -> __result__.a"},
                      "c.f -> __result__.a"});
+  }
+  // Behind a source's alias, a table's or a derived table's, the next part is the column.
+  for (const char* dialect : {"spark", "trino", "clickhouse"}) {
+    cases.push_back({dialect,
+                     "SELECT s.c.g AS b FROM db.src s",
+                     {"db.src.c -> __result__.b"},
+                     "db.src.c.g -> __result__.b"});
+    cases.push_back({dialect,
+                     "SELECT t.r.f AS a FROM (SELECT k AS r FROM src) t",
+                     {"src.k -> __result__.a"},
+                     "t.r.f -> __result__.a"});
   }
   cases.push_back({"trino",
                    "SELECT c.f AS a, u.x FROM src CROSS JOIN UNNEST(arr) AS u(x)",
@@ -135,6 +148,17 @@ TEST(ObjectNames, NamesReadAsTheirDialectReadsThem) {
                      {"src.a -> r.a"},
                      {},
                      {"DB.t1", "DB.t1.a"}});
+  }
+  // A table declared by its columns is the first spelling too, before any query reads it.
+  for (const char* dialect : {"postgres", "mysql", "tsql"}) {
+    const std::string schema = std::string(dialect) == "tsql" ? "dbo" : "db";
+    cases.push_back({dialect,
+                     "CREATE TABLE " + schema + ".T1 (a INT); INSERT INTO " + schema +
+                         ".t1 (a) SELECT a FROM src; INSERT INTO r (a) SELECT a FROM " +
+                         text::upper(schema) + ".t1",
+                     {schema + ".T1.a -> " + testing::table_id(dialect, "r") + ".a"},
+                     {},
+                     {schema + ".t1", schema + ".t1.a", text::upper(schema) + ".t1"}});
   }
   cases.push_back({"postgres",
                    "CREATE TABLE \"Db\".t1 AS SELECT a FROM src; "

@@ -25,6 +25,12 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   using DelegatingVisitor::DelegatingVisitor;
 
   void visit_select(const sqlkit::Expr& stmt, Scope& scope) override;
+  // Forgets the nodes of `arenas` it remembered, for a run done with those arenas' trees.
+  void forget_trees_in(const std::unordered_set<const sqlkit::Arena*>& arenas);
+  // How many nodes it remembers: what a pass of `forget_trees_in` reads.
+  std::size_t remembered_nodes() const {
+    return registered_subqueries_.size() + lateral_numbers_.size();
+  }
 
   // ---- WITH and FROM; the returned scopes belong to this visitor
   Scope& resolve_cte(const sqlkit::Expr& stmt, Scope& scope) override;
@@ -40,12 +46,18 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void register_values_source(const sqlkit::Expr& vals, Scope& scope);
   void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope,
                               const sqlkit::Expr* lateral = nullptr);
+  // Redshift's navigation of a SUPER column joined with ON (LEFT JOIN c.arr o ON true), where
+  // c is an earlier source: an UNNEST of that column. False when the name is a table's.
+  bool register_navigation_source(const sqlkit::Expr& tbl, Scope& scope);
   // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
   // alias list by position.
   void register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
   // A function call in FROM: one column per result column, its arguments as literals, wired
   // through the function's definition when the script created it.
   void register_tvf_source(const sqlkit::Expr& tbl, Scope& scope);
+  // JSON_TABLE(doc, path COLUMNS (...)): the columns it declares, nested ones too, each read
+  // from the document.
+  void register_json_table_source(const sqlkit::Expr& tbl, Scope& scope);
   // Oracle TABLE(collection): the element type's fields as columns; false when the call is no
   // TABLE(...).
   bool register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope);

@@ -68,6 +68,7 @@ void SelectVisitor::register_table_source(const sqlkit::Expr& tbl, Scope& scope)
         register_oracle_table_unnest(tbl, scope)) {
       return;
     }
+    if (call->is(exp::JSONTable)) return register_json_table_source(tbl, scope);
     return register_tvf_source(tbl, scope);
   }
 

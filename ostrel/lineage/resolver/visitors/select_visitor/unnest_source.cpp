@@ -6,6 +6,7 @@
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -89,9 +90,27 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
                        .type = EdgeType::TRANSFORM,
                        .transform_expr = array_text});
   }
-  // The parser writes false when no ordinality or offset was asked for.
-  if (sqlkit::Arg offset = unnest.arg("offset"); offset.truthy()) {
-    add_column(offset.is_bool()           ? std::string("ordinality")
+  // The parser writes false when no ordinality or offset was asked for. WITH ORDINALITY's
+  // column is the last of the list, when the list names it.
+  sqlkit::Arg offset = unnest.arg("offset");
+  std::size_t field_aliases_end = column_aliases.size();
+  std::string ordinality = "ordinality";
+  if (offset.truthy() && offset.is_bool() && column_aliases.size() > position) {
+    ordinality = column_aliases.back();
+    --field_aliases_end;
+  }
+  // One array of rows (UNNEST(items) AS u(sku, qty)): each further name is a field of its row.
+  if (position == 1 && first_source != nullptr) {
+    for (std::size_t i = 1; i < field_aliases_end; ++i) {
+      LineageNode& column = add_column(column_aliases[i]);
+      bridge().add_edge({.source_id = first_source->id,
+                         .target_id = column.id,
+                         .type = EdgeType::TRANSFORM,
+                         .transform_expr = first_text});
+    }
+  }
+  if (offset.truthy()) {
+    add_column(offset.is_bool()           ? ordinality
                : offset.node() != nullptr ? offset.node()->sql()
                                           : std::string(offset.text()));
   }
@@ -113,6 +132,20 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
                                             .is_physical = false,
                                             .is_subquery = true,
                                             .node_type = "SUBQUERY"}));
+}
+
+bool SelectVisitor::register_navigation_source(const sqlkit::Expr& tbl, Scope& scope) {
+  // Without ON the parser already made it an UNNEST.
+  if (text::lower(strategy().grammar()) != "redshift") return false;
+  std::string_view source = tbl.text(key::db);
+  if (source.empty() || !tbl.text(key::catalog).empty() || tbl.name().empty() ||
+      scope.get_table_local(text::lower(source)) == nullptr) {
+    return false;
+  }
+  std::vector<sqlkit::Expr*> arrays{sqlkit::column(tbl.arena(), tbl.name(), source)};
+  sqlkit::Expr* unnest = tbl.arena().make(exp::Unnest, {{key::expressions, arrays}});
+  register_unnest_source(*unnest, scope, &tbl);
+  return true;
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/result_filters.hpp"
 #include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/record_fields.hpp"
@@ -53,6 +54,14 @@ void connect_outputs_to_variables(GraphBuilder& graph, const std::vector<Lineage
 }
 
 }  // namespace
+
+void SelectVisitor::forget_trees_in(const std::unordered_set<const sqlkit::Arena*>& arenas) {
+  const auto in_arena = [&arenas](const sqlkit::Expr* node) {
+    return arenas.contains(&node->arena());
+  };
+  std::erase_if(registered_subqueries_, in_arena);
+  std::erase_if(lateral_numbers_, [&](const auto& entry) { return in_arena(entry.first); });
+}
 
 Scope& SelectVisitor::child_scope(Scope& parent) {
   scopes_.push_back(parent.push());
@@ -247,6 +256,7 @@ void SelectVisitor::into_file(const sqlkit::Expr& stmt, const sqlkit::Expr& path
 
 void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<LineageNode*> variables,
                                    bool placeholders, Scope& scope) {
+  const std::size_t edges_before = graph().graph().edges.size();
   Scope& from_scope = leading_steps(stmt, scope);
   std::vector<LineageNode*> outputs = last_outputs_;
   if (placeholders) {
@@ -273,6 +283,10 @@ void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<Lineage
     connect_outputs_to_variables(graph(), outputs, variables);
   }
   trailing_steps(stmt, from_scope);
+  // PL/pgSQL reads SELECT ... INTO's filters as filters of the variables it fills.
+  if (strategy().routine_language() == RoutineLanguage::PLPGSQL) {
+    copy_result_filters(graph(), edges_before, scope.result_table(), variables);
+  }
 }
 
 void SelectVisitor::into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr& into,

@@ -101,7 +101,7 @@ std::string get_analysis(const std::string& analysis_id,
     std::optional<ostrel::lineage::LineageGraph> graph;
     {
       storage::KuzuBackend backend(path->string());
-      // Its pages wait for a run's save once, not each.
+      // Its pages share one hold: they do not each wait behind a run's save.
       const storage::kuzu::ReadScope reading(backend.connection());
       graph = backend.get_graph(analysis_id);
       backend.close();

@@ -173,12 +173,12 @@ TEST(LoginRoutesTest, RepeatedFailuresOfOneNameWaitAndOthersDoNot) {
     std::string password;
     std::int64_t code;
   };
+  // Each refused attempt comes right after the name's fifth failure: the first wait is 1 s, and
+  // a password check on a loaded machine can take that long.
   std::vector<Attempt> attempts;
-  for (int i = 0; i < 5; ++i) {
-    attempts.push_back({held.username, "wrong-password", 401});
-    attempts.push_back({ghost, "wrong-password", 401});
-  }
+  for (int i = 0; i < 5; ++i) attempts.push_back({held.username, "wrong-password", 401});
   attempts.push_back({held.username, "password-" + held.username, 429});
+  for (int i = 0; i < 5; ++i) attempts.push_back({ghost, "wrong-password", 401});
   attempts.push_back({ghost, "wrong-password", 429});
   attempts.push_back({free.username, "password-" + free.username, 0});
   for (const Attempt& attempt : attempts) {

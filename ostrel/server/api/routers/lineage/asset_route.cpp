@@ -156,7 +156,7 @@ Json traverse_from(storage::KuzuBackend& backend, const AssetQuery& q,
 Json lookup(const AssetQuery& q, const LineageRouteDependencies& dependencies) {
   const std::string kind = strategy_of(q, dependencies.catalog_asset_type);
   std::unique_ptr<storage::KuzuBackend> backend = get_backend();
-  // Its many statements wait for a run's save once, not each.
+  // Its many statements share one hold: they do not each wait behind a run's save.
   const storage::kuzu::ReadScope reading(backend->connection());
   if (kind == "database") return dump_datasource(*backend, q, dependencies.list_datasources);
   if (kind == "schema") return dump_schema(*backend, q, dependencies.list_datasources);

@@ -71,7 +71,7 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources, Asked asked) 
     }
   }
   std::unique_ptr<storage::KuzuBackend> backend;
-  // Its many statements wait for a run's save once, not each.
+  // Its many statements share one hold: they do not each wait behind a run's save.
   std::optional<storage::kuzu::ReadScope> reading;
   const auto open = [&]() -> storage::KuzuBackend& {
     if (!backend) {

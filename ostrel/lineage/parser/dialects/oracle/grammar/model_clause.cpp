@@ -43,6 +43,7 @@ bool CustomOracleParser::is_model_clause_start() const {
 }
 
 Expr* CustomOracleParser::parse_table_alias(const sqlkit::TokenSet* alias_tokens) {
+  skip_flashback_clause();
   if (is_model_clause_start()) return nullptr;
   return OracleParser::parse_table_alias(alias_tokens);
 }

@@ -66,6 +66,13 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     t.function_parsers["VALIDATE_CONVERSION"] = [](Parser& p) {
       return self(p).parse_function_consume_rest("VALIDATE_CONVERSION");
     };
+    // GENERATED ALWAYS AS (expr) VIRTUAL: the column is computed when read, as AS (expr) says.
+    t.constraint_parsers["VIRTUAL"] = [](Parser& p) -> sqlkit::Expr* { return p.var("VIRTUAL"); };
+    // DEFAULT COLLATION c of a table or view: how its text columns compare.
+    t.property_parsers["COLLATION"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return p.build(sqlkit::exp::Property,
+                     {{sqlkit::key::this_, "COLLATION"}, {sqlkit::key::value, p.parse_id_var()}});
+    };
     t.property_parsers["NESTED"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       return self(p).parse_nested_table_property();
     };

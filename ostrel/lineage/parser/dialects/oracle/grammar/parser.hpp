@@ -49,6 +49,9 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // model_clause.cpp
   bool is_model_clause_start() const;
   sqlkit::Expr* parse_table_alias(const sqlkit::TokenSet* alias_tokens = nullptr) override;
+  // table_clauses.cpp: AS OF {TIMESTAMP | SCN} expr and VERSIONS BETWEEN {TIMESTAMP | SCN} x AND
+  // y read the table as it was, with the same columns: passed over before the alias.
+  void skip_flashback_clause();
   sqlkit::Expr* parse_query_modifiers(sqlkit::Expr* this_) override;
 
   // physical_attributes.cpp: entered after an attribute's leading word.

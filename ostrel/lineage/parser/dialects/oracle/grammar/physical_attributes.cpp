@@ -37,11 +37,13 @@ std::span<const std::string_view> CustomOracleParser::physical_attribute_words()
 sqlkit::Expr* CustomOracleParser::parse_physical_attribute() {
   const std::string word = upper(prev_token->text);
   // The attribute ends at the next one, at the query of CREATE ... AS, or where the list it
-  // stands in goes on or closes (USING INDEX TABLESPACE x inside a column list).
+  // stands in goes on or closes (USING INDEX TABLESPACE x inside a column list). The AS of LOB
+  // (c) STORE AS ... opens the LOB's storage, not a query.
   for (int depth = 0; present(curr_token); advance_cursor()) {
     const TT type = curr_token->token_type;
     if (depth == 0) {
-      if (type == TT::ALIAS || type == TT::COMMA || type == TT::R_PAREN) break;
+      if (type == TT::ALIAS && upper(prev_token->text) != "STORE") break;
+      if (type == TT::COMMA || type == TT::R_PAREN) break;
       if (is_attribute_word(upper(curr_token->text))) break;
     }
     if (type == TT::L_PAREN) ++depth;

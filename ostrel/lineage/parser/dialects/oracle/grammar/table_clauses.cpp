@@ -1,4 +1,5 @@
-// NESTED TABLE storage clauses, FETCH APPROX / EXACT row limits and EXTERNAL MODIFY.
+// NESTED TABLE storage clauses, FETCH APPROX / EXACT row limits, flashback queries and EXTERNAL
+// MODIFY.
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
@@ -32,6 +33,23 @@ Expr* CustomOracleParser::parse_nested_table_property() {
   }
   if (match_text_seq({"RETURN", "AS"})) advance_cursor();
   return build(nested_table_property_class(), {{key::this_, column}});
+}
+
+void CustomOracleParser::skip_flashback_clause() {
+  const int64_t start = token_index;
+  if (match_token(TT::ALIAS) && match_text_seq("OF") && match_texts({"TIMESTAMP", "SCN"})) {
+    parse_bitwise();
+    return;
+  }
+  retreat_to(start);
+  if (match_text_seq({"VERSIONS", "BETWEEN"}) && match_texts({"TIMESTAMP", "SCN"})) {
+    parse_bitwise();
+    if (match_token(TT::AND)) {
+      parse_bitwise();
+      return;
+    }
+  }
+  retreat_to(start);
 }
 
 Expr* CustomOracleParser::parse_limit(Expr* this_, bool top, bool skip_limit_token) {

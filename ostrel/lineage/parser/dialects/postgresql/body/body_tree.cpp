@@ -60,6 +60,10 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
     case Piece::Kind::Quiet:
       if (!quiet.contains(first_word())) return false;
       break;
+    case Piece::Kind::Return:
+      // RETURN NEXT and RETURN QUERY give rows, read later; RETURN and RETURN value are read.
+      if (piece.first > 0 && word_of(tokens[piece.first - 1]) != "RETURN") return false;
+      break;
     default:
       return false;
   }

@@ -33,6 +33,9 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
 
   // statement_dispatch.cpp
   Expr* parse_statement() override;
+  // procedural.cpp: a PL/pgSQL routine whose body the tree road reads whole gets the body's tree
+  // in place of its text; a trigger function, and any other body, keep their text.
+  Expr* with_body_tree(Expr* statement);
   Expr* parse_command() override;
   // Entered on EXPLAIN: the statement explained, whose lineage is that of the statement itself
   // (EXPLAIN ANALYZE runs it); null, with nothing consumed, when it does not parse.

@@ -107,6 +107,54 @@ Expr* CustomPostgresParser::parse_pg_do() {
   return parse_command();
 }
 
+namespace {
+
+// The upper-cased name of the routine's LANGUAGE, "" without one.
+std::string routine_language(const Expr& create) {
+  const Expr* properties = create.find_arg(key::properties).node();
+  if (properties == nullptr) return "";
+  for (const Expr* property : properties->expressions()) {
+    if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
+    const Expr* language = property->this_();
+    return text::upper(language != nullptr ? std::string(language->name())
+                                           : std::string(property->text(key::this_)));
+  }
+  return "";
+}
+
+bool returns_trigger(const Expr& create) {
+  static const sqlkit::ArgKey returns_key = sqlkit::ArgKey::intern("returns");
+  const Expr* returns = create.find_arg(returns_key).node();
+  const Expr* properties = create.find_arg(key::properties).node();
+  if (returns == nullptr && properties != nullptr) {
+    for (const Expr* property : properties->expressions()) {
+      if (property != nullptr && property->is(exp::ReturnsProperty)) returns = property;
+    }
+  }
+  if (returns == nullptr) return false;
+  const std::string type = text::upper(returns->sql("postgres"));
+  return type.find("TRIGGER") != std::string::npos;
+}
+
+}  // namespace
+
+Expr* CustomPostgresParser::with_body_tree(Expr* statement) {
+  if (statement == nullptr || !statement->is(exp::Create)) return statement;
+  const std::string kind = text::upper(statement->text(key::kind));
+  if (kind != "FUNCTION" && kind != "PROCEDURE") return statement;
+  const Expr* body = statement->expression();
+  if (body == nullptr || !body->is(exp::Heredoc) || routine_language(*statement) != "PLPGSQL" ||
+      returns_trigger(*statement)) {
+    return statement;
+  }
+  if (Expr* tree =
+          pgpl_body::read_on_tree_road(pgpl_body::dollar_quoted_content(body->text(key::this_)),
+                                       sqlkit::Dialect::get_or_raise("custompostgres"), arena())) {
+    statement->set(key::expression, tree);
+  }
+  return statement;
+}
+
 Expr* CustomPostgresParser::parse_pg_prepare() {
   advance_cursor();
   std::string statement_text = present(curr_token) ? curr_token->text : std::string();

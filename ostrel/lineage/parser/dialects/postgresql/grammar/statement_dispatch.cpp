@@ -81,7 +81,7 @@ Expr* CustomPostgresParser::parse_statement() {
     advance_cursor();
     return parse_command();
   }
-  return PostgresParser::parse_statement();
+  return with_body_tree(PostgresParser::parse_statement());
 }
 
 Expr* CustomPostgresParser::parse_explained_statement() {

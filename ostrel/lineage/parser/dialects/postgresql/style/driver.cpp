@@ -348,6 +348,68 @@ bool on_tree_road(std::string_view sql, const RoutineHeader& header) {
                                       scratch) != nullptr;
 }
 
+// A built-in scalar type: a row or composite one is read with the records.
+bool scalar_type(std::string_view written) {
+  static const std::set<std::string, std::less<>> scalars = {
+      "int",     "integer", "int2",    "int4",   "int8",      "smallint",    "bigint",
+      "numeric", "decimal", "real",    "float",  "float4",    "float8",      "double",
+      "money",   "text",    "varchar", "char",   "character", "bpchar",      "boolean",
+      "bool",    "date",    "time",    "timetz", "timestamp", "timestamptz", "interval",
+      "uuid",    "json",    "jsonb",   "bytea",  "serial",    "bigserial"};
+  std::string type = text::lower(text::strip(written));
+  type = type.substr(0, type.find_first_of(" ([%"));
+  return scalars.contains(type);
+}
+
+bool scalar_parameter(const PgParam& param) { return scalar_type(param.data_type); }
+
+// A function that returns nothing or one scalar value; sets, tables, rows and triggers are read
+// with the records.
+bool returns_nothing_or_scalar(std::string_view header_text) {
+  static const Regex returns(R"(\bRETURNS\s+([A-Za-z_][A-Za-z_0-9]*))", RE_IGNORECASE);
+  const auto match = returns.search(header_text);
+  if (!match) return false;
+  const std::string type = text::lower(match->group(1));
+  return type == "void" || scalar_type(type);
+}
+
+// Whether `body` (lower-cased) names `routine` as a word.
+bool calls(std::string_view body, std::string_view routine) {
+  const auto word = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(body[i])) || body[i] == '_';
+  };
+  for (std::size_t at = body.find(routine); at != std::string_view::npos;
+       at = body.find(routine, at + 1)) {
+    const std::size_t end = at + routine.size();
+    if ((at == 0 || !word(at - 1)) && (end >= body.size() || !word(end))) return true;
+  }
+  return false;
+}
+
+// Whether the grammar reads a PL/pgSQL routine's body into its tree: a dollar-quoted body the
+// tree road reads whole, of a procedure or a function that returns nothing or a scalar, whose
+// parameters are scalars and that no trigger runs. Sets and rows are read later.
+bool routine_on_tree_road(std::string_view sql, const RoutineHeader& header,
+                          const std::vector<PgParam>& params, const CalleeParamsMap& callees) {
+  if (header.name == "__do_block__" || header.name == "__ctrl_block__" ||
+      text::upper(header.func_language) != "PLPGSQL") {
+    return false;
+  }
+  if (header.kind == "FUNCTION" && !returns_nothing_or_scalar(header_text_of(sql, header))) {
+    return false;
+  }
+  if (!std::all_of(params.begin(), params.end(), scalar_parameter)) return false;
+  // What a routine's OUT parameters give its caller is read with the calls.
+  const std::string body = text::lower(header.body_text);
+  for (const auto& [callee, callee_params] : callees) {
+    const bool gives_back =
+        std::any_of(callee_params.begin(), callee_params.end(),
+                    [](const PgParam& param) { return param.direction != "IN"; });
+    if (gives_back && calls(body, callee)) return false;
+  }
+  return on_tree_road(sql, header);
+}
+
 }  // namespace
 
 bool may_hold_routine_blocks(std::string_view sql) {
@@ -392,9 +454,23 @@ std::string process_pg_procedures(std::string_view sql,
   for (auto& [start, name] : do_block_names) {
     if (++do_blocks > 1) name = "__do_block_" + std::to_string(do_blocks) + "__";
   }
+  // A routine inside another's body goes with that body's reading.
+  std::set<long> enclosed;
+  {
+    std::vector<const RoutineHeader*> by_start;
+    for (const RoutineHeader& header : records) by_start.push_back(&header);
+    std::sort(by_start.begin(), by_start.end(),
+              [](const RoutineHeader* a, const RoutineHeader* b) { return a->start < b->start; });
+    long furthest_end = -1;
+    for (const RoutineHeader* header : by_start) {
+      if (furthest_end >= header->end) enclosed.insert(header->start);
+      furthest_end = std::max(furthest_end, header->end);
+    }
+  }
   std::vector<Edit> edits;
   for (const RoutineHeader& header : records) {
-    if (tree_road.do_blocks && header.name == "__do_block__" && on_tree_road(sql, header)) {
+    if (tree_road.do_blocks && header.name == "__do_block__" && !enclosed.contains(header.start) &&
+        on_tree_road(sql, header)) {
       continue;
     }
     const ListMarks marks{pkg_vars_out.size(), pkg_edges_out.size(), subprog_out.size(),
@@ -424,6 +500,10 @@ std::string process_pg_procedures(std::string_view sql,
         }
       }
       const bool sql_language = text::upper(header.func_language) == "SQL";
+      if (tree_road.routines && !enclosed.contains(header.start) &&
+          routine_on_tree_road(sql, header, params, callee_params_map)) {
+        continue;
+      }
       if (sql_language && !is_blank(header.body_text)) {
         for (const protocol::VariableEdge& edge :
              build_call_edges(header.body_text, header.name, &callee_params_map)) {

@@ -45,7 +45,8 @@ void PgplParser::scan_triggers(std::string_view sql, protocol::TextMap& trigger_
 StyleParseResult PgplParser::parse(std::string_view sql, std::string_view dialect) const {
   StyleParseResult result;
   // PostgreSQL's own grammar reads the bodies the tree road takes.
-  const pgpl::TreeRoad tree_road{.do_blocks = dialect == "postgres"};
+  const pgpl::TreeRoad tree_road{.do_blocks = dialect == "postgres",
+                                 .routines = dialect == "postgres"};
   result.working_sql = pgpl::process_pg_procedures(
       sql, result.pkg_variables, result.pkg_var_edges, result.subprograms, result.extra_statements,
       &result.working_sql_facts, &result.extra_ast_nodes, &result.warnings, &result.routine_yields,

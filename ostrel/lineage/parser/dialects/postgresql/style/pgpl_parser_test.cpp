@@ -45,16 +45,17 @@ TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
       "LANGUAGE plpgsql;\nSELECT 1;";
   EXPECT_TRUE(parser.can_handle(sql));
   EXPECT_FALSE(parser.can_handle("CREATE TRIGGER a AFTER INSERT ON t EXECUTE PROCEDURE f();"));
-  StyleParseResult result = parser.parse(sql, "postgres");
+  StyleParseResult result = parser.parse(sql, "kingbase");
   EXPECT_EQ(parser.style_name(), "pgpl");
   EXPECT_FALSE(result.subprograms.empty());
   // The body is emptied; its statements follow the routine as ordinary SQL.
   EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
 }
 
-// PostgreSQL's grammar reads a DO block the tree road reads whole: the style leaves it as written
-// and reads the others, and every block for a dialect whose grammar reads none.
-TEST(PgplParser, LeavesTheDoBlocksTheTreeRoadReads) {
+// PostgreSQL's grammar reads a DO block or a routine the tree road reads whole: the style leaves
+// its body as written (a routine's records stay the style's) and reads the others, and every body
+// for a dialect whose grammar reads none.
+TEST(PgplParser, LeavesTheBodiesTheTreeRoadReads) {
   PgplParser parser;
   const std::string tree = "DO $$ BEGIN INSERT INTO t (a) VALUES (1); END $$;\n";
   const std::string rows =
@@ -63,6 +64,21 @@ TEST(PgplParser, LeavesTheDoBlocksTheTreeRoadReads) {
   EXPECT_NE(working.find(tree), std::string::npos) << working;
   EXPECT_EQ(working.find("FOR r IN"), std::string::npos) << working;
   EXPECT_EQ(parser.parse(tree, "kingbase").working_sql.find("BEGIN"), std::string::npos);
+
+  const std::string procedure =
+      "CREATE PROCEDURE p(a int) AS $$ BEGIN INSERT INTO t (a) VALUES (a); END $$ "
+      "LANGUAGE plpgsql;\n";
+  // A function that gives rows, and a body that calls a routine with OUT parameters, stay.
+  const std::string function =
+      "CREATE FUNCTION f() RETURNS SETOF int AS $$ BEGIN RETURN NEXT 1; END $$ LANGUAGE plpgsql;\n";
+  const std::string out_call =
+      "CREATE PROCEDURE o(OUT r int) AS $$ BEGIN SELECT 1 INTO r; END $$ LANGUAGE plpgsql;\n"
+      "CREATE PROCEDURE c() AS $$ DECLARE v int; BEGIN CALL o(v); END $$ LANGUAGE plpgsql;\n";
+  const StyleParseResult routines = parser.parse(procedure + function + out_call, "postgres");
+  EXPECT_NE(routines.working_sql.find(procedure), std::string::npos) << routines.working_sql;
+  EXPECT_EQ(routines.working_sql.find("RETURN NEXT 1"), std::string::npos) << routines.working_sql;
+  EXPECT_EQ(routines.working_sql.find("CALL o(v)"), std::string::npos) << routines.working_sql;
+  EXPECT_EQ(routines.subprograms.size(), 4u);
 }
 
 }  // namespace

@@ -183,6 +183,9 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 struct TreeRoad {
   // DO blocks whose bodies the tree road reads whole.
   bool do_blocks = false;
+  // PL/pgSQL functions and procedures whose bodies it reads whole, trigger functions aside: their
+  // records stay the style's, their bodies are the grammar's.
+  bool routines = false;
 };
 
 std::string process_pg_procedures(std::string_view sql,

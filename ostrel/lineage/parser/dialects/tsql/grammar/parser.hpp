@@ -50,6 +50,15 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
   // sqlkit's.
   sqlkit::Parsed parse_alter_set();
+  // Entered after ALTER of ALTER TABLE: ALTER COLUMN a type [COLLATE c] [NULL | NOT NULL]
+  // [SPARSE] changes the column's type and whether it takes NULL; other ALTERs are sqlkit's.
+  Expr* parse_alter_column();
+  // table_storage.cpp, entered after CLUSTERED, CLUSTERED INDEX or PARTITION of a table's
+  // WITH (...): CLUSTERED COLUMNSTORE INDEX [ORDER (a)], CLUSTERED INDEX (a [ASC | DESC], ...)
+  // and PARTITION (a RANGE [LEFT | RIGHT] FOR VALUES (...)); null with nothing consumed for any
+  // other property.
+  Expr* parse_clustered_storage();
+  Expr* parse_partition_ranges();
   // Entered after WITH: a routine's options (ENCRYPTION, RECOMPILE, EXECUTE AS 'u', ...) when
   // a view's attribute and a comma begin them; null with nothing consumed otherwise.
   Expr* parse_routine_options();
@@ -68,6 +77,8 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
   // Entered after the word.
   Expr* parse_index_storage(bool clustered);
+  Expr* parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                          bool named_primary_key = false) override;
   // WITH (hint, ...): a hint is a word, a call (INDEX(ix)) or a setting (INDEX = ix,
   // INDEX = 1); none of them names a column.
   sqlkit::Exprs parse_table_hints() override;

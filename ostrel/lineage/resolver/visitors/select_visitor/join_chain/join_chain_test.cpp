@@ -20,7 +20,8 @@ using testing::ProjectionRun;
 using testing::TableColumnsProvider;
 
 // Every live edge has an id of its own, and that id is the one its ends and texts give.
-void expect_sound_edge_ids(const ProjectionRun& run) {
+void expect_sound_edge_ids(ProjectionRun& run) {
+  run.graph.settle_edge_ids();
   std::set<std::string> ids;
   for (const LineageEdge& edge : run.lineage.edges) {
     if (run.graph.is_removed(edge)) continue;

@@ -174,16 +174,19 @@ void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   if (!source.is(exp::Subquery)) return;
 
   const std::string alias(source_alias_or_name(context(), source));
+  // The derived table's own name: another than its alias when a table inside it bears that alias.
+  std::string table = alias;
   std::vector<std::string> pre_columns;
   if (const TableSource* registered = scope.get_table(alias)) {
     pre_columns = names_of(registered->columns);
+    if (!registered->fqn.empty()) table = registered->fqn;
   }
   if (pre_columns.empty()) pre_columns = names;
-  if (pre_columns.empty()) pre_columns = named_columns(column_nodes_of(alias));
-  std::optional<PivotChain> chain = run_pivot_chain(pivots, alias, alias, pre_columns, scope);
+  if (pre_columns.empty()) pre_columns = named_columns(column_nodes_of(table));
+  std::optional<PivotChain> chain = run_pivot_chain(pivots, alias, table, pre_columns, scope);
   if (!chain) return;
-  drop_unused_pivot_sources(pivots, alias, pre_columns, chain->result);
-  register_pivot_output(scope, pivots, alias, alias, chain->result);
+  drop_unused_pivot_sources(pivots, table, pre_columns, chain->result);
+  register_pivot_output(scope, pivots, alias, table, chain->result);
   // No source bears the intermediate's name: its columns resolve by fqn.
   if (rewritten != nullptr) {
     replace_select_list(context().tree_overlay, stmt, chain->result, chain->last_table);

@@ -1,6 +1,6 @@
-// DO blocks on the tree road: the walk gives each statement's edges the branch, handler or loop
-// around it, the blocks are named in the script's order whichever road reads them, and they own
-// no statement after them.
+// PL/pgSQL on the tree road, DO blocks and routines: the walk gives each statement's edges the
+// branch, handler or loop around it, DO blocks are named in the script's order whichever road
+// reads them and own no statement after them, and a routine's names are its own.
 #include <string>
 #include <vector>
 
@@ -78,6 +78,34 @@ TEST(DoBlocksOnTrees, AreNamedInTheScriptsOrderAndOwnNothingAfter) {
   for (const LineageNode& node : graph.nodes) {
     EXPECT_FALSE(node.fqn.starts_with("__do_block__.") && node.fqn != "__do_block__.r") << node.fqn;
     EXPECT_NE(node.type, NodeType::PROCEDURE) << node.fqn;
+  }
+}
+
+TEST(ProceduresOnTrees, ParametersDeclarationsAndAssignmentsFlow) {
+  const LineageGraph graph = resolved(
+      "CREATE TABLE src (id int, a int);\nCREATE TABLE dst (x int, y int);\n"
+      "CREATE PROCEDURE load(p_id int) LANGUAGE plpgsql AS $$\n"
+      "DECLARE v int := 0; w int;\nBEGIN\n"
+      "  SELECT a INTO STRICT v FROM src WHERE id = p_id;\n"
+      "  w = v * 2;\n"
+      "  IF w > 1 THEN INSERT INTO dst (x, y) VALUES (v, w); END IF;\n"
+      "END $$;\n");
+  EXPECT_TRUE(testing::has_path(graph, "src.a", "dst.x"));
+  EXPECT_TRUE(testing::has_path(graph, "src.a", "dst.y"));
+  // The query's filter is the variable's, and reads the parameter.
+  EXPECT_TRUE(testing::has_path(graph, "load.p_id", "load.v"));
+  EXPECT_EQ(flow_into(graph, "dst.x"), "branch/w > 1/TRUE");
+  EXPECT_NE(graph.get_node_by_fqn("load.v"), nullptr);
+}
+
+// A function that returns nothing gives its result nothing: its block is no value.
+TEST(ProceduresOnTrees, AFunctionReturningNothingFeedsNoResult) {
+  const LineageGraph graph = resolved(
+      "CREATE FUNCTION f(p int) RETURNS void AS $$ DECLARE n int := 1;\n"
+      "BEGIN INSERT INTO t (a) VALUES (p + n); END; $$ LANGUAGE plpgsql;\n");
+  EXPECT_TRUE(testing::has_path(graph, "f.p", "t.a"));
+  for (const LineageEdge& edge : graph.edges) {
+    EXPECT_NE(edge.target_id, "f.__return__") << edge.source_id;
   }
 }
 
