@@ -12,7 +12,7 @@ Usage: bench/cli_analyze.py BUILD_DIR [STATEMENTS]   (54,000 statements are abou
    4,000-statement script.
 
 Guards, each reported as PASS or FAIL (the status is 1 when any fails): on the full script,
-`ostrel-cli analyze` under 9 s and 1.1 GB, and the save with --db-path adding at most 1.5 times
+`ostrel-cli analyze` under 9 s and 900 MB, and the save with --db-path adding at most 1.5 times
 that run's time with the process under 1.5 GB; on 4,000 statements ostrel-cli at least 50 times
 faster than sqlglot's lineage.
 """
@@ -105,8 +105,8 @@ with tempfile.TemporaryDirectory() as tmp:
         print(f"ostrel-cli {name}: {seconds:.2f} s, {rss:.0f} MB{ratio}")
 
     seconds, rss = timings["json"]
-    check(seconds < 9 and rss < 1100,
-          f"ostrel-cli analyze {seconds:.2f} s and {rss:.0f} MB, under 9 s and 1100 MB")
+    check(seconds < 9 and rss < 900,
+          f"ostrel-cli analyze {seconds:.2f} s and {rss:.0f} MB, under 9 s and 900 MB")
     saved, saved_rss = timings["json --db-path"]
     added = saved - seconds
     check(added <= 1.5 * seconds and saved_rss < 1500,

@@ -30,7 +30,8 @@ SHAPES = [
     ("SELECT of 50,000 columns", "postgres", wide_select(50_000), 1.0, None, None),
     ("COALESCE of 20,000 arguments", "postgres", coalesce_repeated(20_000), None, 300, None),
     ("COALESCE of 100,000 arguments", "postgres", coalesce_repeated(100_000), None, 300, None),
-    ("IN list of 100,000 literals", "postgres", in_list(100_000), 1.0, 1024, None),
+    # The literals' edges share the list's text as their condition.
+    ("IN list of 100,000 literals", "postgres", in_list(100_000), 1.0, 300, None),
     ("10,000 ANDed predicates", "postgres", and_chain(10_000), 2.0, 1024, None),
     ("join of 100 tables", "postgres", join_chain(100), 2.0, 500, None),
     # Each join adds a link to every chain column before it, so the JSON grows as the cube of

@@ -59,7 +59,12 @@ void attach_function_body(RunState& run, const RecordsByName& records, const Exp
   std::string name(named->name());
   if (name.empty() && target->is(exp::UserDefinedFunction)) name = rendered(*target);
   if (name.empty()) return;
-  auto found = records.find(text::lower(name));
+  // A record names the routine with its schema where the script does.
+  auto found = records.end();
+  if (const Expr* schema = named->find_arg(key::db).node(); schema != nullptr) {
+    found = records.find(text::lower(std::string(schema->name()) + "." + name));
+  }
+  if (found == records.end()) found = records.find(text::lower(name));
   if (found != records.end()) run.ret_exprs.emplace(found->second, body);
 }
 

@@ -777,7 +777,11 @@ TEST(ValidDialectForms, CuttingKeepsEachStatementWhole) {
                    {"INSERT INTO t SELECT a FROM s; GO\nINSERT INTO u SELECT b FROM s;\nGO;",
                     {"__insert_src__.a -> t.a", "s.b -> __insert_src__:2.b"}},
                });
-  expect_quiet("tsql", {"GO;", "GO\nGO;"});
+  // sqlcmd's own commands are the client's, as GO is.
+  expect_forms("tsql", {{":setvar x y\n:on error exit\nGO\nINSERT INTO r SELECT a FROM t;\n"
+                         ":r other.sql\nINSERT INTO u SELECT b FROM t",
+                         {"t.a -> __insert_src__.a", "__insert_src__:2.b -> u.b"}}});
+  expect_quiet("tsql", {"GO;", "GO\nGO;", ":setvar x y"});
   expect_forms(
       "oracle",
       {

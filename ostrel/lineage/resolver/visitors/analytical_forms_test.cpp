@@ -185,6 +185,12 @@ TEST(AnalyticalForms, NestedValuesReadTheirColumn) {
        {"src.doc -> r.a"},
        {"src.doc -> r.rn"},
        {}},
+      // Each navigation is a source of its own.
+      {"redshift",
+       "CREATE TABLE r AS SELECT o.x, p.y, q FROM src c, c.arr AS o, c.arr2 AS p, c.arr3 AS q",
+       {"src.arr -> r.x", "src.arr2 -> r.y", "src.arr3 -> r.q"},
+       {"src.arr2 -> r.x"},
+       {"src.o", "src.q", "src.x"}},
       {"redshift",
        "CREATE TABLE r AS SELECT c.id, o.x FROM src c LEFT JOIN c.arr o ON true",
        {"src.arr -> r.x", "src.id -> r.id"},

@@ -1,5 +1,6 @@
 // The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
 #include <algorithm>
+#include <cctype>
 
 #include "ostrel/lineage/parser/base/statement_kind.hpp"
 #include "ostrel/lineage/parser/cutting/go_lines.hpp"
@@ -147,12 +148,23 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                        sqlkit::ErrorLogging::ONCE);
 }
 
-bool is_go_lines(std::string_view fragment) {
+// A sqlcmd command (:setvar v 1, :r file.sql, :on error exit): the client runs it, the server
+// never sees it.
+bool is_sqlcmd_line(std::string_view line) {
+  const std::string_view command = text::strip_view(line);
+  return command.size() > 1 && command.front() == ':' &&
+         std::isalpha(static_cast<unsigned char>(command[1])) != 0;
+}
+
+// Whether every line of `fragment` is blank, a GO line or a sqlcmd command.
+bool is_client_lines(std::string_view fragment) {
   std::size_t at = 0;
   while (at < fragment.size()) {
     const std::size_t newline = std::min(fragment.find('\n', at), fragment.size());
     const std::string_view line = fragment.substr(at, newline - at);
-    if (!text::strip_view(line).empty() && !cutting::is_go_line(line)) return false;
+    if (!text::strip_view(line).empty() && !cutting::is_go_line(line) && !is_sqlcmd_line(line)) {
+      return false;
+    }
     at = newline + 1;
   }
   return true;
@@ -183,8 +195,8 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
          batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
       // GO after a semicolon on its statement's line (GO;, a script of GO lines alone) ends a
-      // batch as its own line does.
-      if (is_go_lines(fragment)) continue;
+      // batch as its own line does; sqlcmd's commands are the client's.
+      if (is_client_lines(fragment)) continue;
       // A statement of a kind that holds no lineage may be read in part or not at all without a
       // warning.
       auto quiet = [&] { return is_quiet_statement(fragment); };

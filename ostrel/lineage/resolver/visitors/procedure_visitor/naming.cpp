@@ -21,24 +21,38 @@ std::string ProcedureVisitor::get_proc_name(const sqlkit::Expr* name_expr) {
 
 namespace {
 
-void collect_qualifiers(const sqlkit::Expr& node, std::vector<std::string>& parts) {
+// PostgreSQL folds an unquoted part of a routine's name, as it folds the names its callers write.
+std::string as_named(RoutineLanguage language, const sqlkit::Expr* part, std::string name) {
+  if (language != RoutineLanguage::PLPGSQL) return name;
+  while (part != nullptr && !part->is(exp::Identifier)) part = part->this_();
+  if (part == nullptr || part->arg(key::quoted).truthy()) return name;
+  return text::lower(name);
+}
+
+void collect_qualifiers(const sqlkit::Expr& node, RoutineLanguage language,
+                        std::vector<std::string>& parts) {
   for (sqlkit::ArgKey qualifier : {key::catalog, key::db}) {
     const sqlkit::Expr* part = node.find_arg(qualifier).node();
     if (part == nullptr) continue;
-    std::string text = name_or_sql(*part);
+    std::string text = as_named(language, part, name_or_sql(*part));
     if (!text.empty()) parts.push_back(std::move(text));
   }
 }
 
 }  // namespace
 
+std::string ProcedureVisitor::routine_name(const sqlkit::Expr* name_expr) const {
+  return as_named(strategy().routine_language(), name_expr, get_proc_name(name_expr));
+}
+
 std::string ProcedureVisitor::build_proc_fqn(const sqlkit::Expr* name_expr) {
   if (name_expr == nullptr) return "";
   std::vector<std::string> parts;
-  collect_qualifiers(*name_expr, parts);
+  const RoutineLanguage language = strategy().routine_language();
+  collect_qualifiers(*name_expr, language, parts);
   if (parts.empty() && name_expr->this_() != nullptr)
-    collect_qualifiers(*name_expr->this_(), parts);
-  parts.push_back(get_proc_name(name_expr));
+    collect_qualifiers(*name_expr->this_(), language, parts);
+  parts.push_back(routine_name(name_expr));
   std::string fqn = text::join(parts, ".");
   std::string signature = build_param_signature(name_expr->expressions());
   if (signature.empty()) return fqn;

@@ -109,6 +109,17 @@ TEST(ProceduresOnTrees, AFunctionReturningNothingFeedsNoResult) {
   }
 }
 
+// An unquoted routine name folds: the definition and its callers name one routine.
+TEST(ProceduresOnTrees, AnUnquotedRoutineNameFolds) {
+  const LineageGraph graph = resolved(
+      "CREATE FUNCTION Sales.Calc_Total(p_id int) RETURNS numeric AS $$\n"
+      "BEGIN RETURN p_id * 2; END; $$ LANGUAGE plpgsql;\n"
+      "INSERT INTO t (x) SELECT sales.calc_total(a) FROM s;\n");
+  EXPECT_TRUE(testing::has_path(graph, "s.a", "t.x"));
+  EXPECT_NE(graph.get_node_by_fqn("sales.calc_total"), nullptr);
+  EXPECT_EQ(graph.get_node_by_fqn("Sales.Calc_Total"), nullptr);
+}
+
 // A body statement's edges carry its own kind, not that of the statement before it.
 TEST(RoutineBodyStatements, CarryTheirOwnStatementType) {
   const LineageGraph graph = resolved(

@@ -57,6 +57,8 @@ class ProcedureVisitor : public DelegatingVisitor {
 
   // ---- naming
   static std::string get_proc_name(const sqlkit::Expr* name_expr);
+  // The routine's own name as its language names it.
+  std::string routine_name(const sqlkit::Expr* name_expr) const;
   std::string build_proc_fqn(const sqlkit::Expr* name_expr);
   static std::string build_param_signature(std::span<sqlkit::Expr* const> params);
   static std::string get_body_text(const sqlkit::Expr& stmt);

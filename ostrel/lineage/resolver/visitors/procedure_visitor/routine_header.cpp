@@ -122,7 +122,7 @@ ProcedureVisitor::RoutineHeader ProcedureVisitor::read_header(const sqlkit::Expr
   RoutineHeader header;
   header.kind = text::upper(stmt.text(key::kind));
   const sqlkit::Expr* name_expr = stmt.this_();
-  header.proc_name = get_proc_name(name_expr);
+  header.proc_name = routine_name(name_expr);
   header.proc_fqn = build_proc_fqn(name_expr);
   // Each DO block after the first in the script has a name of its own.
   if (header.proc_name == "__do_block__" && context().do_block_counter > 1) {

@@ -36,7 +36,6 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
   // Under LATERAL the alias belongs to the lateral.
   const sqlkit::Expr& named = lateral != nullptr ? *lateral : unnest;
   std::string alias_name(named.alias_or_name());
-  if (alias_name.empty()) alias_name = "unnest";
   std::vector<std::string> column_aliases;
   if (const sqlkit::Expr* alias = named.arg(key::alias).node();
       alias != nullptr && alias->is(exp::TableAlias)) {
@@ -47,6 +46,12 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
       }
     }
   }
+  // Redshift's navigation (FROM src c, c.arr AS o): o names the element and the source it is
+  // read through (o.x), one source per navigation.
+  const bool navigation = alias_name.empty() && column_aliases.size() == 1 &&
+                          text::lower(strategy().grammar()) == "redshift";
+  if (navigation) alias_name = column_aliases.front();
+  if (alias_name.empty()) alias_name = "unnest";
   graph().add_node(
       {.type = NodeType::SUBQUERY, .name = alias_name, .fqn = alias_name, .table = alias_name});
   ColumnMap columns;
@@ -116,7 +121,8 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
   }
   // Without a column list the alias names the element: each field the query reads through it
   // (item.sku) is a column fed by the array.
-  if (column_aliases.empty() && first_source != nullptr && !named.alias().empty()) {
+  if ((column_aliases.empty() || navigation) && first_source != nullptr &&
+      (!named.alias().empty() || navigation)) {
     for (const std::string& field : fields_read_through(named, alias_name)) {
       if (columns.contains(text::lower(field))) continue;
       LineageNode& column = add_column(field);
