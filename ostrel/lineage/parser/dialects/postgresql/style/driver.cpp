@@ -390,7 +390,8 @@ bool calls(std::string_view body, std::string_view routine) {
 // tree road reads whole, of a procedure or a function that returns nothing or a scalar, whose
 // parameters are scalars and that no trigger runs. Sets and rows are read later.
 bool routine_on_tree_road(std::string_view sql, const RoutineHeader& header,
-                          const std::vector<PgParam>& params, const CalleeParamsMap& callees) {
+                          const std::vector<PgParam>& params,
+                          const std::vector<std::string_view>& giving_back) {
   if (header.name == "__do_block__" || header.name == "__ctrl_block__" ||
       text::upper(header.func_language) != "PLPGSQL") {
     return false;
@@ -401,11 +402,8 @@ bool routine_on_tree_road(std::string_view sql, const RoutineHeader& header,
   if (!std::all_of(params.begin(), params.end(), scalar_parameter)) return false;
   // What a routine's OUT parameters give its caller is read with the calls.
   const std::string body = text::lower(header.body_text);
-  for (const auto& [callee, callee_params] : callees) {
-    const bool gives_back =
-        std::any_of(callee_params.begin(), callee_params.end(),
-                    [](const PgParam& param) { return param.direction != "IN"; });
-    if (gives_back && calls(body, callee)) return false;
+  for (std::string_view callee : giving_back) {
+    if (calls(body, callee)) return false;
   }
   return on_tree_road(sql, header);
 }
@@ -437,6 +435,15 @@ std::string process_pg_procedures(std::string_view sql,
     const std::string name = text::lower(header.name);
     if (!name.empty() && !callee_params_map.count(name)) {
       callee_params_map.emplace(name, parse_pg_params(header.param_text));
+    }
+  }
+  // The routines with OUT parameters, found once: a script of thousands of routines asks of each
+  // body whether it calls one.
+  std::vector<std::string_view> giving_back;
+  for (const auto& [name, params] : callee_params_map) {
+    if (std::any_of(params.begin(), params.end(),
+                    [](const PgParam& param) { return param.direction != "IN"; })) {
+      giving_back.push_back(name);
     }
   }
 
@@ -501,7 +508,7 @@ std::string process_pg_procedures(std::string_view sql,
       }
       const bool sql_language = text::upper(header.func_language) == "SQL";
       if (tree_road.routines && !enclosed.contains(header.start) &&
-          routine_on_tree_road(sql, header, params, callee_params_map)) {
+          routine_on_tree_road(sql, header, params, giving_back)) {
         continue;
       }
       if (sql_language && !is_blank(header.body_text)) {
