@@ -136,14 +136,16 @@ TEST(OracleAdapterParse, ReadsTheUnitsTheTreeRoadCoversWhole) {
       // Anonymous blocks are named by their place among the script's.
       {"BEGIN FOR r IN (SELECT a FROM s) LOOP NULL; END LOOP; END;\n/\n"
        "DECLARE v NUMBER; BEGIN SELECT a INTO v FROM s; END;\n/\n",
-       "cursordef create", "", ""},
+       "create create", "__anon_block_1", "forloop"},
       {"DECLARE v NUMBER; BEGIN SELECT a INTO v FROM s; END;", "create", "__anon_block_1",
        "declare select"},
       {"BEGIN NULL; END;", "", "", ""},
-      // A routine holding what the tree road does not read yet is read statement by statement.
       {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM s) LOOP INSERT INTO t VALUES (r.a); "
        "END LOOP; END;",
-       "create cursordef insert", "p", ""},
+       "create", "p", "forloop"},
+      // A routine holding what the tree road does not read yet is read statement by statement.
+      {"CREATE PROCEDURE p IS BEGIN SELECT a BULK COLLECT INTO v FROM s; END;", "create select",
+       "p", ""},
   };
   for (const WholeCase& c : cases) {
     NormalizedAST parsed = adapter().parse(c.script);
@@ -196,7 +198,7 @@ TEST(OracleAdapterParse, CollectsVariablesAndRoutines) {
       "CREATE OR REPLACE PROCEDURE load_p(p_id IN NUMBER, p_out OUT VARCHAR2) IS\n"
       "  v_total NUMBER := 0;\n  v_ids t_ids;\n  v_name VARCHAR2(30);\n"
       "BEGIN\n  SELECT SUM(a) INTO v_total FROM t WHERE id = p_id;\n"
-      "  FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP;\nEND load_p;\n/\n");
+      "  SELECT a BULK COLLECT INTO v_ids FROM t;\nEND load_p;\n/\n");
   ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
   EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables),
             Json({{"v_total", "PLSQL"}, {"v_ids", "PLSQL"}, {"v_name", "PLSQL"}}));
@@ -262,11 +264,8 @@ CREATE OR REPLACE VIEW v_orders AS SELECT id, amount FROM fact_orders WHERE amou
 EXIT
 )";
   NormalizedAST parsed = adapter().parse(script);
-  // The anonymous block is read whole; the routine's loops over rows are read statement by
-  // statement.
-  EXPECT_EQ(kinds(parsed),
-            "create insert create cursordef alias insert propertyeq cursordef delete condition "
-            "update create create");
+  // The routine and the anonymous block are read whole, the client's lines left out.
+  EXPECT_EQ(kinds(parsed), "create insert create create create");
   EXPECT_EQ(codes(parsed), "");
 
   // Written with carriage-return line ends, the script reads the same.

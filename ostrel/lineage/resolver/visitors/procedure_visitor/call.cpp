@@ -57,21 +57,7 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
   if (args.size() == 1 && args[0] != nullptr && args[0]->is(exp::Select)) {
     std::string routine = owning_routine(stmt);
     if (routine.empty()) routine = context().current_subprogram;
-    CursorEntry& entry = cursor_for_routine(name, routine);
-    std::string source_table =
-        "__cursor_src__" + entry.table.substr(std::string("__cursor__").size());
-    std::unique_ptr<Scope> child = scope.push();
-    child->set_result_table(source_table);
-    GraphBuilder::EntryRecorder recorder(graph());
-    make_select_visitor()->visit_select(*args[0], *child);
-    std::vector<LineageNode*> columns;
-    for (LineageNode* node : recorder.nodes()) {
-      if (node->type == NodeType::COLUMN && node->table == source_table &&
-          std::find(columns.begin(), columns.end(), node) == columns.end()) {
-        columns.push_back(node);
-      }
-    }
-    record_cursor(name, source_table, entry, columns);
+    open_cursor_for(name, routine, *args[0], scope);
     return;
   }
 
@@ -86,6 +72,32 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
   if (params.empty()) params = routine_parameters(graph(), name);
   if (params.empty()) return;
   bind_call_arguments(std::move(params), args, scope);
+}
+
+ProcedureVisitor::CursorEntry& ProcedureVisitor::open_cursor_for(const std::string& name,
+                                                                 const std::string& routine,
+                                                                 const sqlkit::Expr& query,
+                                                                 Scope& scope) {
+  CursorEntry& entry = cursor_for_routine(name, routine);
+  std::string source_table =
+      "__cursor_src__" + entry.table.substr(std::string("__cursor__").size());
+  std::unique_ptr<Scope> child = scope.push();
+  child->set_result_table(source_table);
+  GraphBuilder::EntryRecorder recorder(graph());
+  if (query.is(exp::Select)) {
+    make_select_visitor()->visit_select(query, *child);
+  } else {
+    make_select_visitor()->visit_union(query, *child);
+  }
+  std::vector<LineageNode*> columns;
+  for (LineageNode* node : recorder.nodes()) {
+    if (node->type == NodeType::COLUMN && node->table == source_table &&
+        std::find(columns.begin(), columns.end(), node) == columns.end()) {
+      columns.push_back(node);
+    }
+  }
+  record_cursor(name, source_table, entry, columns);
+  return entry;
 }
 
 void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {

@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "k1.run.v -> k1.put.p_v DIRECT", "k1.put.p_v -> d1.a DIRECT",
                   "k2.put.p_v -> d2.a DIRECT", "s2.a -> __result___4_1.a DIRECT",
                   "__result___4_1.a -> k2.run.v DIRECT", "k2.run.v -> k2.put.p_v DIRECT"}},
+        // A CASE's selector is the variable it names, not a call of a function of that name.
+        BodyCase{"CaseSelectorIsTheVariable",
+                 "oracle",
+                 "CREATE PROCEDURE p IS y NUMBER := 1;\nBEGIN\n  CASE y WHEN 1 THEN\n"
+                 "    INSERT INTO t SELECT a FROM s;\n  END CASE;\nEND;\n/\n",
+                 {"__constants__.1 -> p.y DIRECT", "p.y -> _cond_1.* FILTER",
+                  "s.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t.a DIRECT"}},
         BodyCase{"CursorLoopOverAQuery",
                  "oracle",
                  "CREATE TABLE hist (id NUMBER, sal NUMBER);\n"

@@ -155,6 +155,10 @@ class ProcedureVisitor : public DelegatingVisitor {
   CursorEntry& cursor_for_routine(const std::string& name, const std::string& routine);
   void record_cursor(const std::string& name, const std::string& source_table, CursorEntry& entry,
                      const std::vector<LineageNode*>& source_columns);
+  // The cursor `name` of `routine` opened for `query`: the query resolved into the cursor's
+  // source table, whose columns the cursor's own table copies.
+  CursorEntry& open_cursor_for(const std::string& name, const std::string& routine,
+                               const sqlkit::Expr& query, Scope& scope);
 
   // The first COLUMN node of a lower-cased name in graph order, for guard words.
   LineageNode* first_column_named(const std::string& lowered_name);
@@ -162,6 +166,8 @@ class ProcedureVisitor : public DelegatingVisitor {
   PlsqlBodyVisitor* _plsql_body_visitor;
   std::optional<unsigned long long> _suffix_cnt{};
   std::map<std::string, CursorsOfName> cursors_;
+  // Loops over a query's rows met so far: each loop's cursor is named by its place among them.
+  std::size_t query_loops_ = 0;
   // Plain routine fqn -> the parameter signature of its first CREATE in this run.
   std::map<std::string, std::string> first_signatures_;
   // The branches, loops and handlers around the body statement being walked.

@@ -504,8 +504,6 @@ const std::set<std::string> kKnownGaps = {
     "fetch_bulk_collect/quoted",
     "fetch_bulk_collect/quoted_after_one",
     "insert_values_record/package_member_after_one",
-    "local_named_like_the_column/package_member_after_one",
-    "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",
     "rowtype_select_star/package_member_after_one",

@@ -1,5 +1,5 @@
-// A loop over a declared cursor's rows: its record stands for the cursor's row, each field the
-// cursor's column of that name, for the statements of the loop's body.
+// A loop over rows, a declared cursor's or a query's: its record stands for the cursor's row, each
+// field the cursor's column of that name, for the statements of the loop's body.
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/procedure_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
@@ -15,13 +15,18 @@ void ProcedureVisitor::resolve_row_loop(const sqlkit::Expr& loop, Scope& scope,
   const sqlkit::Expr* record = loop.this_();
   const sqlkit::Expr* rows = loop.expression();
   const sqlkit::Expr* body = loop.find_arg(key::body).node();
-  // The cursor's name alone reads as a call of it, of no arguments.
-  const bool cursor_named =
-      rows != nullptr &&
-      (rows->is(exp::Column) || (rows->is(exp::Anonymous) && rows->expressions().empty()));
-  if (record == nullptr || body == nullptr || !cursor_named) return;
+  if (record == nullptr || rows == nullptr || body == nullptr) return;
+  const sqlkit::Expr* query = rows->is(exp::Subquery) ? rows->this_() : rows;
+  const CursorEntry* cursor = nullptr;
+  if (query != nullptr && query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+    cursor = &open_cursor_for("inline_" + std::to_string(query_loops_++), header.proc_fqn, *query,
+                              scope);
+  } else if (rows->is(exp::Column) || (rows->is(exp::Anonymous) && rows->expressions().empty())) {
+    // The cursor's name alone reads as a call of it, of no arguments.
+    cursor = find_cursor(std::string(rows->name()), header.proc_fqn);
+  }
   std::unique_ptr<Scope> child = scope.push();
-  if (const CursorEntry* cursor = find_cursor(std::string(rows->name()), header.proc_fqn)) {
+  if (cursor != nullptr) {
     ColumnMap columns;
     for (LineageNode* column : cursor->columns) {
       columns.insert_or_assign(text::lower(column->name), column);

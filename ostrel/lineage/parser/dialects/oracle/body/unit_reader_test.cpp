@@ -49,6 +49,7 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
        "INSERT INTO t VALUES (1);",
        K::Read, true, "INSERT INTO t VALUES (1);"},
       {"<<outer>> BEGIN NULL; END outer;", K::Read},
+      {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP; END;", K::Read},
       {"CREATE PROCEDURE p IS CURSOR c IS SELECT a FROM t; BEGIN FOR r IN c LOOP\n"
        "INSERT INTO u VALUES (r.a); END LOOP; END;",
        K::Read},
@@ -59,8 +60,6 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
        "v := 1; INSERT INTO t VALUES (v); WHEN OTHERS THEN RAISE; END;",
        K::Read},
       // Constructs the tree road does not read yet: the unit is found whole all the same.
-      {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP; END;", K::Read,
-       false},
       {"CREATE PROCEDURE p IS BEGIN FOR r IN c(1) LOOP NULL; END LOOP; END;", K::Read, false},
       // A cursor the unit does not declare (a package's) is read statement by statement.
       {"CREATE PROCEDURE p IS BEGIN FOR r IN k.c LOOP NULL; END LOOP; END;", K::Read, false},

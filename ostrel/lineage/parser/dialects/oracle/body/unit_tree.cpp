@@ -44,13 +44,18 @@ void read_names_as_values(sqlkit::Expr& body, sqlkit::Arena& arena) {
       {exp::IfBlock, key::this_},
       {exp::WhileBlock, key::this_},
   }};
+  const auto bare = [](const sqlkit::Expr* value) {
+    return value != nullptr && value->is(exp::Anonymous) && value->expressions().empty();
+  };
   std::vector<std::pair<sqlkit::Expr*, sqlkit::ArgKey>> named;
   for (sqlkit::Expr* node : body.dfs()) {
     for (const auto& [cls, value_key] : values) {
       if (!node->is(cls)) continue;
-      const sqlkit::Expr* value = node->find_arg(value_key).node();
-      if (value != nullptr && value->is(exp::Anonymous) && value->expressions().empty()) {
-        named.emplace_back(node, value_key);
+      sqlkit::Expr* value = node->find_arg(value_key).node();
+      if (bare(value)) named.emplace_back(node, value_key);
+      // A CASE's selector, compared with each WHEN's value.
+      if (cls == exp::IfBlock && value != nullptr && value->is(exp::EQ) && bare(value->this_())) {
+        named.emplace_back(value, key::this_);
       }
     }
   }

@@ -132,8 +132,8 @@ TEST(PlsqlStyle, ReachesTheOracleAdaptersSideData) {
       R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
   ASSERT_TRUE(parsed.extra.pkg_variables.has_value());
   EXPECT_EQ(protocol::to_json((*parsed.extra.pkg_variables)[0])["subprogram"], "hr.raise_sal");
-  ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
-  EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables).dump(), R"({"v_n":"PLSQL"})");
+  // The routine is read whole: its variables are its tree's, none the script's.
+  EXPECT_FALSE(parsed.extra.oracle_variables.has_value());
 }
 
 }  // namespace
