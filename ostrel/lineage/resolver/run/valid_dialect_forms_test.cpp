@@ -902,6 +902,9 @@ TEST(ValidDialectForms, ClickHouseFillsAppliesAndTypes) {
       {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL STEP 1 INTERPOLATE (b AS b + 1)",
        {"t.b -> __insert_src__.b"}},
       {"INSERT INTO r SELECT a::Time64(3) AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"CREATE TABLE t (a UInt8, o Object('json')) ENGINE = Memory;\n"
+       "INSERT INTO r SELECT CAST(a AS Object('json')) AS c FROM t",
+       {"t.o", "t.a -> __insert_src__.c"}},
       {"INSERT INTO r SELECT quantiles(0.5, 0.9)(a) AS q FROM t", {"t.a -> __insert_src__.q"}},
   };
   expect_forms("clickhouse", forms);
