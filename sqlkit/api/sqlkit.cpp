@@ -120,7 +120,7 @@ ParseResult parse_in_slot(std::string_view sql, std::optional<std::span<const To
     if (last_token != nullptr) *last_token = stream->last_token();
   } else if (given) {
     result = parser.parse(*given, sql);
-  } else if (sql.size() > ParseSlot::kStreamedText) {
+  } else if (parses_statement_at_a_time(sql)) {
     TokenStream stream(dialect.tokenizer(), sql);
     result = parser.parse(stream, sql);
   } else {
@@ -133,6 +133,10 @@ ParseResult parse_in_slot(std::string_view sql, std::optional<std::span<const To
 }
 
 }  // namespace
+
+bool parses_statement_at_a_time(std::string_view sql) {
+  return sql.size() > ParseSlot::kStreamedText;
+}
 
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
                   std::vector<std::string>* diagnostics, ErrorLogging logging) {

@@ -21,6 +21,10 @@ namespace sqlkit {
 std::vector<Token> tokenize(std::string_view sql, std::string_view dialect = "");
 std::vector<Token> tokenize(std::string_view sql, const Dialect& dialect);
 
+// Whether parse() reads `sql` a statement at a time, each up to its semicolon, as it reads a
+// long text (its tokens would take several times the text), rather than from all its tokens.
+bool parses_statement_at_a_time(std::string_view sql);
+
 // Parses `sql` as a script: one tree per statement, null for an empty one. The lines the parse
 // logs (warnings such as the fall-back to Command, the error lines of ErrorLevel::WARN, and
 // grammar diagnostics) are appended to *diagnostics when given, also when the call throws;

@@ -147,6 +147,7 @@ class BodyReader {
     if (at_word("REPEAT")) return out.push_back(read_repeat());
     const std::size_t first = at_;
     const std::size_t end = statement_end(at_);
+    if (dialect_.unread_words.contains(word(first))) return fail();
     out.push_back(simple_statement(first, end));
     at_ = end;
     expect_semicolon();

@@ -20,6 +20,9 @@ struct PsmDialect {
   std::unordered_set<std::string> quiet_words = {"LEAVE",    "ITERATE",  "SIGNAL", "RESIGNAL",
                                                  "GET",      "OPEN",     "CLOSE",  "COMMIT",
                                                  "ROLLBACK", "SAVEPOINT"};
+  // Statements the tree does not read yet (prepared statements run text the body builds): a
+  // compound holding one does not read.
+  std::unordered_set<std::string> unread_words = {"PREPARE", "EXECUTE", "DEALLOCATE"};
 };
 
 // MySQL and the languages of its family.

@@ -107,8 +107,8 @@ TEST(PsmBodyTree, DeclarationsAndFetchesKeepTheirNames) {
 TEST(PsmBodyTree, LeavesWhatIsNoCompoundToTheOldReading) {
   for (const char* text :
        {"SELECT a FROM t;", "BEGIN IF a THEN SET b = 1; END;", "BEGIN SET a = 1; END; SELECT 1;",
-        "BEGIN LOOP SET a = 1; END WHILE; END",
-        "BEGIN DECLARE CONTINUE HANDLER FOR NOT FOUND END"}) {
+        "BEGIN LOOP SET a = 1; END WHILE; END", "BEGIN DECLARE CONTINUE HANDLER FOR NOT FOUND END",
+        "BEGIN SET @s = 'SELECT 1'; PREPARE st FROM @s; EXECUTE st; END"}) {
     EXPECT_FALSE(reads_compound(text, grammar(), mysql_psm())) << text;
   }
   EXPECT_TRUE(reads_compound("lbl: BEGIN END lbl", grammar(), mysql_psm()));

@@ -35,16 +35,11 @@ TEST_P(StatementFactsScript, FactsGoWithTheStatementTheyWereReadFrom) {
 }
 
 const FactsCase kScripts[] = {
-    // The routine's statements follow the script; the script's own UPDATE has the same text.
+    // A MySQL routine's statements are in its tree: none follow the script.
     {"mysql",
      "CREATE PROCEDURE p() BEGIN\n  IF x > 1 THEN UPDATE t SET a = 1; ELSE DELETE FROM t; END IF;\n"
      "  INSERT INTO u VALUES (1);\nEND;\nUPDATE t SET a = 1;",
-     {"_ddlstatement  ", "update  ", "insert p ", "update p ?x > 1/TRUE", "delete p ?x > 1/FALSE"}},
-    // Two routines holding one text: each statement is filed under its own.
-    {"mysql",
-     "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;\n"
-     "CREATE PROCEDURE q() BEGIN UPDATE t SET a = 1; END;",
-     {"_ddlstatement  ", "_ddlstatement  ", "update p ", "update q "}},
+     {"create  ", "update  "}},
     // The body's statements stand where the routine stood (a dialect whose grammar reads no
     // body into a tree).
     {"kingbase",

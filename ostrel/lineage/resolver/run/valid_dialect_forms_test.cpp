@@ -552,6 +552,9 @@ TEST(ValidDialectForms, OracleConstraintStatesAndStorage) {
        {"t.id", "t.b"}},
       {"CREATE TABLE t (a NUMBER) INMEMORY MEMCOMPRESS FOR QUERY LOW", {"t.a"}},
       {"CREATE TABLE t (a NUMBER) COLUMN STORE COMPRESS FOR ARCHIVE HIGH TABLESPACE ts", {"t.a"}},
+      {"CREATE TABLE t (a NUMBER, b NUMBER) COLUMN STORE COMPRESS FOR QUERY HIGH NO ROW LEVEL "
+       "LOCKING ROW ARCHIVAL",
+       {"t.a", "t.b"}},
       {"CREATE TABLE t (c NUMBER, d NUMBER);\nALTER TABLE t MODIFY (c DEFAULT 10 NOT NULL ENABLE)",
        {"t.c", "t.d"}},
       // The AS of a LOB's storage opens no query.

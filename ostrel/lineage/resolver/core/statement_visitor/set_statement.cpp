@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ostrel/lineage/protocol/statement_facts.hpp"
+#include "ostrel/lineage/resolver/core/routine_scope.hpp"
 #include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
@@ -76,6 +77,18 @@ LineageNode* StatementVisitor::trigger_row_column(const sqlkit::Expr& target) {
                             .parent_id = container->id});
 }
 
+LineageNode* StatementVisitor::routine_variable_named(const sqlkit::Expr& target,
+                                                      const Scope& scope) {
+  // A bare name of a body read on its tree is the routine's own where it declares one; "@" marks
+  // the session's.
+  const RoutineScope* routine = context().routine;
+  if (routine == nullptr || !target.is({exp::Column, exp::Identifier, exp::Var}) ||
+      !target.text(key::table).empty()) {
+    return nullptr;
+  }
+  return lookup_name(scope, routine->language(), target);
+}
+
 LineageNode& StatementVisitor::assigned_variable(const std::string& name,
                                                  const std::string& scope_word,
                                                  const std::string& routine, Scope& scope) {
@@ -126,6 +139,7 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
     }
 
     LineageNode* target_node = trigger_row_column(target);
+    if (target_node == nullptr) target_node = routine_variable_named(target, scope);
     if (target_node == nullptr) target_node = &assigned_variable(name, scope_word, routine, scope);
 
     // A bare word written as the mode itself names the flag, not a column.

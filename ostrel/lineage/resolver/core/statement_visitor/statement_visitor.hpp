@@ -108,6 +108,9 @@ class StatementVisitor {
   // The trigger table's column that `SET NEW.c = ...` writes inside a trigger body; null for any
   // other target.
   LineageNode* trigger_row_column(const sqlkit::Expr& target);
+  // The parameter or local of the routine whose body is read that a bare target names; null
+  // for any other target.
+  LineageNode* routine_variable_named(const sqlkit::Expr& target, const Scope& scope);
   // The variable `name` (without "@") that an assignment writes: the one the scope knows, else a
   // new one of the routine, or of the script when `routine` is empty.
   LineageNode& assigned_variable(const std::string& name, const std::string& scope_word,

@@ -37,7 +37,8 @@ LineageNode& declared_variable(GraphBuilder& graph, ResolutionContext& context,
                            .name = name,
                            .fqn = routine->local_fqn(name),
                            .table = routine->owner(),
-                           .parent_id = routine->owner()});
+                           .parent_id = routine->owner(),
+                           .direction = std::string("LOCAL")});
   }
   const std::string& routine = context.routine_body;
   if (!routine.empty()) {

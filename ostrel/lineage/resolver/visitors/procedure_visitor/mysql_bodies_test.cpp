@@ -105,5 +105,27 @@ TEST_P(MysqlBodies, ReadWholeAndReachTheirTargets) {
 INSTANTIATE_TEST_SUITE_P(Mysql, MysqlBodies, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A script long enough to be parsed a statement at a time: every routine's body still reaches
+// its targets, the first and the last.
+TEST(MysqlBodiesOfALongScript, EveryRoutineReachesItsTargets) {
+  std::string sql = "DELIMITER //\n";
+  int routines = 0;
+  while (sql.size() < 100'000) {
+    const std::string n = std::to_string(routines++);
+    sql += "CREATE PROCEDURE load_" + n + "(IN p_day DATE)\nBEGIN\n  DECLARE v_total INT;\n" +
+           "  SELECT SUM(amount) INTO v_total FROM orders_" + n + " WHERE day = p_day;\n" +
+           "  IF v_total > 0 THEN\n    INSERT INTO totals_" + n +
+           " (day, total) VALUES (p_day, v_total);\n  END IF;\nEND //\n";
+  }
+  sql += "DELIMITER ;\n";
+  LineageGraph graph =
+      LineageResolver().resolve(parser::get_default_registry()->parse(sql, "mysql"));
+  const std::string last = std::to_string(routines - 1);
+  testing::expect_facts(graph,
+                        {"orders_0.amount => totals_0.total", "load_0.p_day => totals_0.day",
+                         "orders_" + last + ".amount => totals_" + last + ".total"},
+                        {});
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -221,6 +221,36 @@ const std::vector<Form>& forms() {
                 "UPDATE {src} SET a = a + 1 WHERE id = 1 RETURNING a INTO @va;\n"
                 "INSERT INTO {dst} (a) VALUES (@va);\n",
                 {"a -> a"}),
+      body_form("cursor_with_parameter",
+                "CURSOR #cur (#pid NUMBER) IS SELECT a, b FROM {src} WHERE id = @pid;\n",
+                "FOR #rec IN @cur(1) LOOP\n"
+                "INSERT INTO {dst} (a, b) VALUES (@rec.a, @rec.b);\nEND LOOP;\n",
+                {"a -> a", "b -> b"}, {"a -> b", "b -> a"}),
+      // A comment first in the block, before the loop.
+      body_form("comment_before_cursor_loop", "CURSOR #cur IS SELECT a, b FROM {src};\n",
+                "-- copy the rows\nFOR #rec IN @cur LOOP\n"
+                "INSERT INTO {dst} (a, b) VALUES (@rec.a, @rec.b);\nEND LOOP;\n",
+                {"a -> a", "b -> b"}, {"a -> b", "b -> a"}),
+      // A local named like the loop's column: the record's field is the column, the bare name
+      // the local.
+      body_form("local_named_like_the_column", "#b NUMBER;\n",
+                "FOR #rec IN (SELECT a, b FROM {src}) LOOP\n@b := @rec.a;\n"
+                "INSERT INTO {dst} (b) VALUES (@b);\nEND LOOP;\n",
+                {"a -> b"}, {"b -> b"}),
+      body_form("bulk_collect_in_two_branches", "TYPE num_t IS TABLE OF NUMBER;\n#vs num_t;\n",
+                "IF 1 = 1 THEN\nSELECT a BULK COLLECT INTO @vs FROM {src};\nELSE\n"
+                "SELECT b BULK COLLECT INTO @vs FROM {src};\nEND IF;\n"
+                "FORALL i IN 1 .. @vs.COUNT\nINSERT INTO {dst} (c) VALUES (@vs(i));\n",
+                {"a -> c", "b -> c"}),
+      body_form("fetch_bulk_collect",
+                "CURSOR #cur IS SELECT a FROM {src};\nTYPE num_t IS TABLE OF NUMBER;\n#vs num_t;\n",
+                "OPEN @cur;\nFETCH @cur BULK COLLECT INTO @vs;\nCLOSE @cur;\n"
+                "FORALL i IN 1 .. @vs.COUNT\nINSERT INTO {dst} (a) VALUES (@vs(i));\n",
+                {"a -> a"}),
+      body_form("execute_immediate_using", "#va NUMBER;\n",
+                "SELECT a INTO @va FROM {src} WHERE id = 1;\n"
+                "EXECUTE IMMEDIATE 'INSERT INTO {dst} (a) VALUES (:1)' USING @va;\n",
+                {"a -> a"}),
       // INSERT without a column list fills the table's columns by position; what a later query
       // reads of the table names columns, not positions.
       followed_by(body_form("positional_insert_then_read", "#va NUMBER;\n",
@@ -419,12 +449,62 @@ std::string failures(const Row& row) {
 
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
-// other's names where a loop over rows or a record keeps it on the statement-by-statement reading.
+// other's names where a loop over rows or a record keeps it on the statement-by-statement reading;
+// a cursor's arguments, EXECUTE IMMEDIATE's USING values and a second BULK COLLECT into one
+// collection lose their rows.
 const std::set<std::string> kKnownGaps = {
-    "cursor_for_loop/mixed_case",
-    "cursor_for_loop/package_member_after_one",
+    "bulk_collect_in_two_branches/after_one",
+    "bulk_collect_in_two_branches/after_two",
+    "bulk_collect_in_two_branches/alone",
+    "bulk_collect_in_two_branches/anonymous_block",
+    "bulk_collect_in_two_branches/first_of_two",
+    "bulk_collect_in_two_branches/inside_handler",
+    "bulk_collect_in_two_branches/inside_if",
+    "bulk_collect_in_two_branches/inside_loop",
+    "bulk_collect_in_two_branches/mixed_case",
+    "bulk_collect_in_two_branches/package_member",
+    "bulk_collect_in_two_branches/package_member_after_one",
+    "bulk_collect_in_two_branches/quoted",
+    "bulk_collect_in_two_branches/quoted_after_one",
+    "bulk_collect_in_two_branches/quoted_at_declaration",
+    "bulk_collect_in_two_branches/with_schema",
+    "comment_before_cursor_loop/quoted_at_declaration",
     "cursor_for_loop/quoted_at_declaration",
+    "cursor_with_parameter/after_one",
+    "cursor_with_parameter/after_two",
+    "cursor_with_parameter/alone",
+    "cursor_with_parameter/anonymous_block",
+    "cursor_with_parameter/first_of_two",
+    "cursor_with_parameter/inside_handler",
+    "cursor_with_parameter/inside_if",
+    "cursor_with_parameter/inside_loop",
+    "cursor_with_parameter/mixed_case",
+    "cursor_with_parameter/package_member",
+    "cursor_with_parameter/package_member_after_one",
+    "cursor_with_parameter/quoted",
+    "cursor_with_parameter/quoted_after_one",
+    "cursor_with_parameter/quoted_at_declaration",
+    "cursor_with_parameter/with_schema",
+    "execute_immediate_using/after_one",
+    "execute_immediate_using/after_two",
+    "execute_immediate_using/alone",
+    "execute_immediate_using/anonymous_block",
+    "execute_immediate_using/first_of_two",
+    "execute_immediate_using/inside_handler",
+    "execute_immediate_using/inside_if",
+    "execute_immediate_using/inside_loop",
+    "execute_immediate_using/mixed_case",
+    "execute_immediate_using/package_member",
+    "execute_immediate_using/package_member_after_one",
+    "execute_immediate_using/quoted",
+    "execute_immediate_using/quoted_after_one",
+    "execute_immediate_using/quoted_at_declaration",
+    "execute_immediate_using/with_schema",
+    "fetch_bulk_collect/package_member_after_one",
+    "fetch_bulk_collect/quoted",
+    "fetch_bulk_collect/quoted_after_one",
     "insert_values_record/package_member_after_one",
+    "local_named_like_the_column/package_member_after_one",
     "query_for_loop/anonymous_block",
     "record_fields_one_by_one/anonymous_block",
     "record_fields_one_by_one/package_member_after_one",

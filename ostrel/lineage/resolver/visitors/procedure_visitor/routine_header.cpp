@@ -173,7 +173,8 @@ std::vector<ProcedureVisitor::HeaderParameter> ProcedureVisitor::parameter_nodes
 }
 
 bool ProcedureVisitor::reads_parameters_alone() const {
-  return strategy().routine_language() == RoutineLanguage::TSQL;
+  const RoutineLanguage language = strategy().routine_language();
+  return language == RoutineLanguage::TSQL || language == RoutineLanguage::SQL_PSM;
 }
 
 bool ProcedureVisitor::declares_parameters_ahead(const sqlkit::Expr& create) const {

@@ -79,7 +79,7 @@ TEST(RoutinesEndToEnd, MysqlRoutinesCursorsParametersPreparedTextAndReturns) {
   EXPECT_TRUE(has_path(graph, "orders.id", "archive.id"));
   // Each function's RETURN feeds its own return value.
   EXPECT_THAT(lines, Contains("f1.v -> f1.__return__ DIRECT"));
-  EXPECT_THAT(lines, Contains("f2.b -> f2.__return__ DIRECT"));
+  EXPECT_THAT(lines, Contains("f2.b -> f2.__return__ TRANSFORM"));
   EXPECT_THAT(lines, Not(Contains("f1.v -> f2.__return__ DIRECT")));
 }
 

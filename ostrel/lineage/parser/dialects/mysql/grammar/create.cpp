@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
+#include "ostrel/lineage/parser/psm/body_tree.hpp"
 
 namespace ostrel::lineage::parser::dialects {
 namespace {
@@ -38,7 +39,23 @@ bool CustomMySQLParser::at_compound_body() {
 Expr* CustomMySQLParser::compound_body() {
   const sqlkit::Token* first = curr_token;
   skip_labeled_block();
-  return ddl_statement(source_text(first, prev_token));
+  const std::string_view text =
+      sql_.substr(static_cast<std::size_t>(first->start),
+                  static_cast<std::size_t>(prev_token->end - first->start + 1));
+  // A body whose every statement reads is its tree; any other stays text, read the old way.
+  if (Expr* tree = compound_tree(text)) return tree;
+  return ddl_statement(text);
+}
+
+Expr* CustomMySQLParser::compound_tree(std::string_view text) {
+  std::vector<std::string> diagnostics;
+  try {
+    Expr* tree = psm::read_compound(text, sqlkit::Dialect::get_or_raise("custommysql"),
+                                    psm::mysql_psm(), arena(), diagnostics);
+    return diagnostics.empty() ? tree : nullptr;
+  } catch (const sqlkit::SqlkitError&) {
+    return nullptr;
+  }
 }
 
 void CustomMySQLParser::skip_labeled_block() {
@@ -63,9 +80,9 @@ Expr* CustomMySQLParser::parse_create() {
   }
   skip_definer();
   bool procedure = is_word(curr_token, "PROCEDURE");
-  // A compound body of a procedure without parameter directions is the routine scanner's.
-  bool routine = is_word(curr_token, "FUNCTION") ||
-                 (procedure && (has_mysql_procedure_params() || has_single_statement_body()));
+  bool routine =
+      is_word(curr_token, "FUNCTION") ||
+      (procedure && (has_mysql_procedure_params() || procedure_body() != ProcedureBody::kNone));
   bool trigger = is_word(curr_token, "TRIGGER");
   retreat_to(saved);
 

@@ -138,8 +138,10 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 
   // --- procedures and functions (routines.cpp)
   bool has_mysql_procedure_params();
-  // A procedure whose body is one statement without BEGIN ... END.
-  bool has_single_statement_body();
+  // What a procedure's header is followed by: one statement, a BEGIN ... END body (a body the
+  // stored-routine parser took out leaves none), or nothing.
+  enum class ProcedureBody { kNone, kStatement, kCompound };
+  ProcedureBody procedure_body();
   sqlkit::Expr* parse_create_mysql_procedure();
   sqlkit::Expr* parse_mysql_procedure(sqlkit::TokenType kind);
   sqlkit::Expr* parse_mysql_param();
@@ -182,9 +184,11 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   void skip_labeled_block();
   // Whether a BEGIN ... END body starts here, with or without a label.
   bool at_compound_body();
-  // A BEGIN ... END body as one statement holding its text (its statements are read from the
-  // script text by the stored-routine parser).
+  // A BEGIN ... END body as its Block, or, where a statement of it does not read, as one
+  // statement holding its text.
   sqlkit::Expr* compound_body();
+  // The Block of a compound statement's text; null where it does not read whole.
+  sqlkit::Expr* compound_tree(std::string_view text);
   // Runs `parse` over `tokens` (the tokens of `text`) in place of the chunk's tokens and puts the
   // chunk's position back afterwards, also when `parse` throws.
   template <typename F>

@@ -54,14 +54,14 @@ bool CustomMySQLParser::has_mysql_procedure_params() {
   return answer;
 }
 
-bool CustomMySQLParser::has_single_statement_body() {
+CustomMySQLParser::ProcedureBody CustomMySQLParser::procedure_body() {
   static const std::set<std::string> kStatementWords = {
       "INSERT", "UPDATE", "DELETE", "REPLACE", "SELECT", "SET", "CALL", "TRUNCATE", "WITH"};
   int64_t saved = token_index;
   match_token(TT::CREATE);
   match_pair(TT::OR, TT::REPLACE);
   skip_definer();
-  bool answer = false;
+  ProcedureBody answer = ProcedureBody::kNone;
   if (word(curr_token) == "PROCEDURE") {
     advance_cursor();
     if (present(curr_token)) advance_cursor();
@@ -75,9 +75,12 @@ bool CustomMySQLParser::has_single_statement_body() {
       if (depth == 0 && curr_token->token_type != TT::R_PAREN &&
           curr_token->token_type != TT::STRING) {
         const std::string current = word(curr_token);
-        if (current == "BEGIN" || next_token->token_type == TT::COLON) break;
+        if (at_compound_body()) {
+          answer = ProcedureBody::kCompound;
+          break;
+        }
         if (kStatementWords.contains(current)) {
-          answer = true;
+          answer = ProcedureBody::kStatement;
           break;
         }
       }

@@ -45,11 +45,18 @@ TEST_F(RoutinesTest, TriggersWithAnInlineBody) {
       {"CREATE TRIGGER db1.trg AFTER DELETE ON db1.t1 FOR EACH ROW FOLLOWS other SET NEW.a = 1",
        trigger("Table(this=Identifier(this=\"trg\"), db=Identifier(this=\"db1\"))", db1_t1, "AFTER",
                "DELETE", kSetNewA)},
-      // A BEGIN ... END body is held as its text for the stored-routine parser.
+      // A BEGIN ... END body is its tree; one that does not read whole is held as its text for
+      // the stored-routine parser.
       {"CREATE TRIGGER trg BEFORE INSERT ON db1.t1 FOR EACH ROW BEGIN IF NEW.a IS NULL THEN SET "
        "NEW.a = 0; END IF; END",
        trigger(kTrg, db1_t1, "BEFORE", "INSERT",
-               ddl("BEGIN IF NEW.a IS NULL THEN SET NEW.a = 0; END IF; END"))},
+               "Block(expressions=[IfBlock(this=Is(this=Column(this=Identifier(this=\"a\"), "
+               "table=Identifier(this=\"NEW\")), expression=Null()), "
+               "true=Block(expressions=[Block(expressions=[Set(expressions=[SetItem(this=EQ("
+               "this=Column(this=Identifier(this=\"a\"), table=Identifier(this=\"NEW\")), "
+               "expression=Literal(this=\"0\")))])])]))])")},
+      {"CREATE TRIGGER trg BEFORE INSERT ON db1.t1 FOR EACH ROW BEGIN PREPARE s FROM @q; END",
+       trigger(kTrg, db1_t1, "BEFORE", "INSERT", ddl("BEGIN PREPARE s FROM @q; END"))},
   });
   for (const char* sql : {"CREATE TRIGGER trg ON t FOR EACH ROW SET NEW.a = 1",
                           "CREATE TRIGGER trg BEFORE INSERT t SET NEW.a = 1"}) {
@@ -69,8 +76,8 @@ TEST_F(RoutinesTest, ProceduresAndFunctionsWithParameterDirections) {
            "constraints=[InOutColumnConstraint(output=true)]), ColumnDef(this=Var(this=\"c\"), " +
            int_type +
            ", constraints=[InOutColumnConstraint(input_=true, output=true)])]), "
-           "kind=\"PROCEDURE\", expression=" +
-           ddl("BEGIN SELECT a; END") + ")"},
+           "kind=\"PROCEDURE\", expression=Block(expressions=[Select(expressions=[" +
+           column("a") + "])]))"},
       // A qualified name, a definer and a one-statement body without BEGIN.
       {"CREATE DEFINER='u'@'%' PROCEDURE db.p(inout a INT, b INT, c) COMMENT 'x' SQL SECURITY "
        "INVOKER UPDATE t SET x = a",
@@ -90,23 +97,32 @@ TEST_F(RoutinesTest, ProceduresAndFunctionsWithParameterDirections) {
       {"CREATE PROCEDURE p(IN a INT) body: BEGIN LEAVE body; END body",
        "Create(this=StoredProcedure(this=Var(this=\"p\"), expressions=[ColumnDef(this=Var(this="
        "\"a\"), " +
-           int_type +
-           ")]), kind=\"PROCEDURE\", expression=" + ddl("body: BEGIN LEAVE body; END body") + ")"},
+           int_type + ")]), kind=\"PROCEDURE\", expression=Block())"},
       {"CREATE FUNCTION f() RETURNS INT READS SQL DATA BEGIN RETURN 1; END",
-       "Create(this=UserDefinedFunction(this=Var(this=\"f\")), kind=\"FUNCTION\", expression=" +
-           ddl("BEGIN RETURN 1; END") + ")"},
+       "Create(this=UserDefinedFunction(this=Var(this=\"f\")), kind=\"FUNCTION\", "
+       "expression=Block(expressions=[Return(this=Literal(this=\"1\"))]))"},
   });
 }
 
-// A compound body without parameter directions is left to the routine scanner; a body of one
-// statement is the procedure's own.
-TEST_F(RoutinesTest, ProceduresWithoutDirectionsAreOneMarker) {
+// A compound body is the procedure's tree, with parameter directions or without; one that does
+// not read whole is its text for the routine scanner. A body of one statement is the procedure's
+// own.
+TEST_F(RoutinesTest, ProcedureBodiesWithoutDirections) {
   for (const char* sql :
        {"CREATE PROCEDURE p() BEGIN SELECT 1; END", "CREATE PROCEDURE p(b INT) BEGIN SELECT 1; END",
         "CREATE PROCEDURE p() COMMENT 'x' lbl: BEGIN SELECT 1; END lbl"}) {
-    EXPECT_EQ(parse_dumps(sql, "custommysql"), std::vector<std::string>{ddl("CREATE PROCEDURE")})
-        << sql;
+    const std::vector<std::string> dumps = parse_dumps(sql, "custommysql");
+    ASSERT_EQ(dumps.size(), 1u) << sql;
+    EXPECT_TRUE(dumps[0].ends_with(
+        "kind=\"PROCEDURE\", expression=Block(expressions=[Select(expressions=[Literal(this=\"1\")"
+        "])]))"))
+        << dumps[0];
   }
+  const std::vector<std::string> prepared =
+      parse_dumps("CREATE PROCEDURE p() BEGIN PREPARE s FROM @q; EXECUTE s; END", "custommysql");
+  ASSERT_EQ(prepared.size(), 1u);
+  EXPECT_TRUE(prepared[0].ends_with(ddl("BEGIN PREPARE s FROM @q; EXECUTE s; END") + ")"))
+      << prepared[0];
   for (const char* sql : {"CREATE PROCEDURE db.p(b INT) SELECT 1",
                           "CREATE PROCEDURE p() SQL SECURITY INVOKER INSERT INTO t (a) SELECT 1"}) {
     const std::vector<std::string> dumps = parse_dumps(sql, "custommysql");

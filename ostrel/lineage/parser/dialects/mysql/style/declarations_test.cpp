@@ -11,8 +11,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+// Read as text, as the family reads it: MySQL's own grammar reads the body on its tree.
 StyleParseResult procedure(std::string_view body) {
-  return MysqlParser().parse("CREATE PROCEDURE p() BEGIN " + std::string(body) + " END;", "mysql");
+  return MysqlParser().parse("CREATE PROCEDURE p() BEGIN " + std::string(body) + " END;", "doris");
 }
 
 TEST(MysqlDeclarations, DeclaredVariables) {
@@ -77,7 +78,7 @@ TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals
       "CREATE PROCEDURE q() BEGIN DECLARE done INT; DECLARE CONTINUE HANDLER FOR NOT FOUND SET "
       "done = 1; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'x'; GET DIAGNOSTICS @n = "
       "ROW_COUNT; OPEN c; END;",
-      "mysql");
+      "doris");
   EXPECT_EQ(result.extra_statements,
             (Texts{"UPDATE t SET a = 1", "SET done = 1", "DECLARE done INT", "OPEN c"}));
   // Each statement is filed under its own routine.
@@ -92,7 +93,7 @@ TEST(MysqlDeclarations, RoutinesAfterAFunctionWithoutBlockAreRead) {
   StyleParseResult result = MysqlParser().parse(
       "CREATE FUNCTION f(a INT) RETURNS INT RETURN a + 1;\n"
       "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;",
-      "mysql");
+      "doris");
   EXPECT_EQ(protocol::to_json(result.subprograms).dump(),
             R"j([{"name":"f","kind":"FUNCTION","parameters":[{"name":"a","direction":"IN",)j"
             R"j("data_type":"INT"}]},{"name":"p","kind":"PROCEDURE","parameters":[]}])j");

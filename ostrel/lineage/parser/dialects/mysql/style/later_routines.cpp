@@ -77,6 +77,10 @@ void scan_later_routines(MysqlRun& run) {
       ++i;
       continue;
     }
+    if (routine && on_tree_road(run, i)) {
+      i = find_block_body(tokens, i, true).end_token + 1;
+      continue;
+    }
     std::string owner;
     if (routine) {
       owner = dotted_name(tokens, i + 1);

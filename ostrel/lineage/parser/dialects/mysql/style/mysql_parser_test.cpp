@@ -16,7 +16,8 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-StyleParseResult run_style(std::string_view sql, std::string_view dialect = "mysql") {
+// The family's text reading: MySQL's own grammar reads a routine it parses whole on its tree.
+StyleParseResult run_style(std::string_view sql, std::string_view dialect = "doris") {
   return MysqlParser().parse(sql, dialect);
 }
 
@@ -336,8 +337,8 @@ TEST(MysqlStyle, EachRunCarriesOnlyItsOwnWarnings) {
   const std::string failing = "CREATE PROCEDURE p() BEGIN SELECT FROM WHERE; END;";
   const std::string clean = "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;";
   MysqlParser parser;
-  StyleParseResult first = parser.parse(failing, "mysql");
-  StyleParseResult second = parser.parse(clean, "mysql");
+  StyleParseResult first = parser.parse(failing, "doris");
+  StyleParseResult second = parser.parse(clean, "doris");
   EXPECT_EQ(first.warnings.size(), 1u);
   EXPECT_TRUE(second.warnings.empty());
 

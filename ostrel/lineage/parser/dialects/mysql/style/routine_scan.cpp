@@ -7,7 +7,9 @@
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/routine_scan.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
+#include "ostrel/lineage/parser/psm/body_tree.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
 
 namespace ostrel::lineage::parser::styles::mysql {
 
@@ -123,7 +125,7 @@ void scan_headers(MysqlRun& run) {
     if (paren_depth != 0) continue;
     bool routine = token.token_type == TT::PROCEDURE || token.token_type == TT::FUNCTION;
     if (routine && is_create_header(tokens, i)) {
-      if (run.sp_name.empty()) {
+      if (run.sp_name.empty() && !on_tree_road(run, i)) {
         std::size_t name_at = i + 1;
         run.sp_kind = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE";
         run.sp_name = dotted_name(tokens, name_at);
@@ -225,6 +227,18 @@ void take_in_body_label(Tokens tokens, BodyBounds& bounds) {
       text::upper(tokens[after_end].text) == text::upper(label.text)) {
     bounds.end_token = after_end;
   }
+}
+
+bool on_tree_road(const MysqlRun& run, std::size_t header) {
+  // A script parsed a statement at a time hands the grammar no body whole.
+  if (run.grammar != "custommysql" || sqlkit::parses_statement_at_a_time(run.sql)) return false;
+  BodyBounds bounds = find_block_body(run.tokens, header, true);
+  if (bounds.begin < 0 || bounds.end < 0) return false;
+  take_in_body_label(run.tokens, bounds);
+  const auto begin = static_cast<std::size_t>(bounds.begin);
+  const auto end = static_cast<std::size_t>(past_end_word(run.tokens[bounds.end_token]));
+  return psm::reads_compound(run.sql.substr(begin, end - begin),
+                             sqlkit::Dialect::get_or_raise(run.grammar), psm::mysql_psm());
 }
 
 void find_body(MysqlRun& run, std::size_t from) {

@@ -36,6 +36,11 @@ void take_in_body_label(Tokens tokens, BodyBounds& bounds);
 // a script without them needs no tokens at all.
 bool may_hold_headers(std::string_view sql);
 
+// Whether the grammar reads the body of the routine whose PROCEDURE or FUNCTION token stands at
+// `header` into its tree, which leaves the routine to it: its header, parameters, body and all.
+// Only MySQL's own grammar reads bodies so, and only in a script it parses whole.
+bool on_tree_road(const MysqlRun& run, std::size_t header);
+
 // Header scan of the whole script, then the first routine's body bounds.
 void scan_headers(MysqlRun& run);
 void find_body(MysqlRun& run, std::size_t from);
