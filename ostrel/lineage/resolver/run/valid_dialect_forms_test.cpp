@@ -123,6 +123,9 @@ TEST(ValidDialectForms, MysqlAlterAndCreateTable) {
        {"t.a -> t.e", "t.b -> t.e"}},
       {"CREATE TABLE t (a int, b int);\nALTER TABLE t DROP COLUMN a, ADD COLUMN c int",
        {"t.b", "t.c"}},
+      {"CREATE TABLE t (a int);\nALTER TABLE t ADD COLUMN (c int NOT NULL DEFAULT 0, d int AS "
+       "(a + 1)), ADD INDEX i (a)",
+       {"t.c", "t.a -> t.d"}},
       {"CREATE TABLE t (a int, b int, d INT AS (a * b), e TEXT AS (concat(a, b)) PERSISTENT)",
        {"t.a -> t.d", "t.b -> t.d", "t.a -> t.e"}},
       {"CREATE TABLE t (a INT(5) SIGNED, p POINT SRID 0, i INT VISIBLE, g POLYGON NOT NULL, "
