@@ -123,6 +123,9 @@ TEST(ValidDialectForms, MysqlAlterAndCreateTable) {
        {"t.a -> t.e", "t.b -> t.e"}},
       {"CREATE TABLE t (a int, b int);\nALTER TABLE t DROP COLUMN a, ADD COLUMN c int",
        {"t.b", "t.c"}},
+      {"CREATE TABLE t (a int);\nALTER TABLE t ADD COLUMN (c int NOT NULL DEFAULT 0, d int AS "
+       "(a + 1)), ADD INDEX i (a)",
+       {"t.c", "t.a -> t.d"}},
       {"CREATE TABLE t (a int, b int, d INT AS (a * b), e TEXT AS (concat(a, b)) PERSISTENT)",
        {"t.a -> t.d", "t.b -> t.d", "t.a -> t.e"}},
       {"CREATE TABLE t (a INT(5) SIGNED, p POINT SRID 0, i INT VISIBLE, g POLYGON NOT NULL, "
@@ -552,6 +555,9 @@ TEST(ValidDialectForms, OracleConstraintStatesAndStorage) {
        {"t.id", "t.b"}},
       {"CREATE TABLE t (a NUMBER) INMEMORY MEMCOMPRESS FOR QUERY LOW", {"t.a"}},
       {"CREATE TABLE t (a NUMBER) COLUMN STORE COMPRESS FOR ARCHIVE HIGH TABLESPACE ts", {"t.a"}},
+      {"CREATE TABLE t (a NUMBER, b NUMBER) COLUMN STORE COMPRESS FOR QUERY HIGH NO ROW LEVEL "
+       "LOCKING ROW ARCHIVAL",
+       {"t.a", "t.b"}},
       {"CREATE TABLE t (c NUMBER, d NUMBER);\nALTER TABLE t MODIFY (c DEFAULT 10 NOT NULL ENABLE)",
        {"t.c", "t.d"}},
       // The AS of a LOB's storage opens no query.
@@ -896,6 +902,9 @@ TEST(ValidDialectForms, ClickHouseFillsAppliesAndTypes) {
       {"INSERT INTO r SELECT a, b FROM t ORDER BY a WITH FILL STEP 1 INTERPOLATE (b AS b + 1)",
        {"t.b -> __insert_src__.b"}},
       {"INSERT INTO r SELECT a::Time64(3) AS b FROM t", {"t.a -> __insert_src__.b"}},
+      {"CREATE TABLE t (a UInt8, o Object('json')) ENGINE = Memory;\n"
+       "INSERT INTO r SELECT CAST(a AS Object('json')) AS c FROM t",
+       {"t.o", "t.a -> __insert_src__.c"}},
       {"INSERT INTO r SELECT quantiles(0.5, 0.9)(a) AS q FROM t", {"t.a -> __insert_src__.q"}},
   };
   expect_forms("clickhouse", forms);

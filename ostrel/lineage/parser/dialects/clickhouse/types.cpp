@@ -27,6 +27,14 @@ Expr* CustomClickHouseParser::parse_types(bool check_func, bool schema, bool all
     }
     return data_type_from_str("Time");
   }
+  // Object('json'): the older name of the JSON type.
+  if (curr_token != nullptr && upper(curr_token->text) == "OBJECT" && present(next_token) &&
+      next_token->token_type == TT::L_PAREN && token_index + 2 < tokens_size &&
+      token_list[token_index + 2].token_type == TT::STRING) {
+    advance_cursor();
+    parse_wrapped_csv([&] { return parse_string(); });
+    return data_type_from_str("JSON");
+  }
   return ClickHouseParser::parse_types(check_func, schema, allow_identifiers, with_collation);
 }
 

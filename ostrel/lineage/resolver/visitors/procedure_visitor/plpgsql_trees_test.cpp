@@ -120,6 +120,17 @@ TEST(ProceduresOnTrees, AnUnquotedRoutineNameFolds) {
   EXPECT_EQ(graph.get_node_by_fqn("Sales.Calc_Total"), nullptr);
 }
 
+// A CALL in a body binds its arguments to the callee's parameters, inside the branch around it.
+TEST(ProceduresOnTrees, ACallBindsItsArgumentsInItsBranch) {
+  const LineageGraph graph = resolved(
+      "CREATE PROCEDURE q(a int) AS $$ BEGIN INSERT INTO t (x) VALUES (a); END $$ "
+      "LANGUAGE plpgsql;\n"
+      "CREATE PROCEDURE p(v int) AS $$ BEGIN IF v > 1 THEN CALL q(v); END IF; END $$ "
+      "LANGUAGE plpgsql;\n");
+  EXPECT_TRUE(testing::has_path(graph, "p.v", "t.x"));
+  EXPECT_EQ(flow_into(graph, "q.a"), "branch/v > 1/TRUE");
+}
+
 // A body statement's edges carry its own kind, not that of the statement before it.
 TEST(RoutineBodyStatements, CarryTheirOwnStatementType) {
   const LineageGraph graph = resolved(

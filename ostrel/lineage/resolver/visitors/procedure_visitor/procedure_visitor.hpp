@@ -115,6 +115,7 @@ class ProcedureVisitor : public DelegatingVisitor {
   void resolve_block(const sqlkit::Expr& block, Scope& scope, const RoutineHeader& header);
   void resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_if_block(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+  void resolve_row_loop(const sqlkit::Expr& loop, Scope& scope, const RoutineHeader& header);
   // A statement of a body that is no block, branch, loop or handler.
   void resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
 

@@ -227,6 +227,9 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
   if (sqlkit::stack_nearly_full()) throw InternalError("blocks nested too deep for the stack");
   if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
   if (stmt.is(exp::IfBlock)) return resolve_if_block(stmt, scope, header);
+  if (stmt.is(parser::dialects::procedural_nodes().ForLoop)) {
+    return resolve_row_loop(stmt, scope, header);
+  }
   const bool handler = stmt.is(parser::dialects::procedural_nodes().Handler);
   if (stmt.is(exp::WhileBlock) || handler) {
     if (!handler && !marks_branches()) resolve_block_guard(stmt.this_(), scope, header);

@@ -450,8 +450,8 @@ std::string failures(const Row& row) {
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
 // other's names where a loop over rows or a record keeps it on the statement-by-statement reading;
-// a cursor's arguments, a comment ahead of a cursor loop, EXECUTE IMMEDIATE's USING values and a
-// second BULK COLLECT into one collection lose their rows.
+// a cursor's arguments, EXECUTE IMMEDIATE's USING values and a second BULK COLLECT into one
+// collection lose their rows.
 const std::set<std::string> kKnownGaps = {
     "bulk_collect_in_two_branches/after_one",
     "bulk_collect_in_two_branches/after_two",
@@ -468,23 +468,7 @@ const std::set<std::string> kKnownGaps = {
     "bulk_collect_in_two_branches/quoted_after_one",
     "bulk_collect_in_two_branches/quoted_at_declaration",
     "bulk_collect_in_two_branches/with_schema",
-    "comment_before_cursor_loop/after_one",
-    "comment_before_cursor_loop/after_two",
-    "comment_before_cursor_loop/alone",
-    "comment_before_cursor_loop/anonymous_block",
-    "comment_before_cursor_loop/first_of_two",
-    "comment_before_cursor_loop/inside_handler",
-    "comment_before_cursor_loop/inside_if",
-    "comment_before_cursor_loop/inside_loop",
-    "comment_before_cursor_loop/mixed_case",
-    "comment_before_cursor_loop/package_member",
-    "comment_before_cursor_loop/package_member_after_one",
-    "comment_before_cursor_loop/quoted",
-    "comment_before_cursor_loop/quoted_after_one",
     "comment_before_cursor_loop/quoted_at_declaration",
-    "comment_before_cursor_loop/with_schema",
-    "cursor_for_loop/mixed_case",
-    "cursor_for_loop/package_member_after_one",
     "cursor_for_loop/quoted_at_declaration",
     "cursor_with_parameter/after_one",
     "cursor_with_parameter/after_two",

@@ -1,5 +1,5 @@
-// ALTER TABLE ... ADD: ADD PARTITION, UNIQUE indexes over functional key parts and indexes added
-// IF NOT EXISTS; every other ADD is sqlkit's MySQL one.
+// ALTER TABLE ... ADD: ADD PARTITION, columns in parentheses, UNIQUE indexes over functional key
+// parts and indexes added IF NOT EXISTS; every other ADD is sqlkit's MySQL one.
 #include <string>
 #include <unordered_set>
 
@@ -39,6 +39,23 @@ sqlkit::Parsed CustomMySQLParser::parse_alter_add_mysql() {
     return make(mysql_nodes().PartitionAction,
                 {{key::this_, "ADD PARTITION"}, {key::expressions, Exprs{}}});
   }
+  // ADD [COLUMN] (c INT, d INT): several columns in one pair of parentheses.
+  const int64_t start = token_index;
+  match_token(TT::COLUMN);
+  if (match_token(TT::L_PAREN, false)) {
+    Expr* columns = try_parse([&]() -> Expr* {
+      Exprs defined = parse_wrapped_csv([&] { return parse_field_def(); });
+      for (const Expr* column : defined) {
+        if (column == nullptr || !column->is(exp::ColumnDef) ||
+            column->arg(key::kind).node() == nullptr) {
+          return nullptr;
+        }
+      }
+      return build(exp::Schema, {{key::expressions, defined}});
+    });
+    if (columns != nullptr) return columns;
+  }
+  retreat_to(start);
   if (is_index_added_if_not_exists()) return skip_added_index();
   std::string next = word(next_token);
   if (word(curr_token) == "UNIQUE" && (next == "INDEX" || next == "KEY") &&

@@ -313,6 +313,7 @@ class UnitReader {
       const std::size_t end = semicolon_from(at_);
       if (end >= tokens_.size()) return fail();
       if (first_word == "CURSOR") {
+        if (at_ + 1 < end) cursors_.insert(word(at_ + 1));
         out.push_back(cursor_declaration(at_, end));
       } else if (first_word == "PRAGMA") {
         // An instruction to the compiler.
@@ -615,16 +616,30 @@ class UnitReader {
     if (word(rows) == "REVERSE") ++rows;
     const bool query = rows + 1 < loop && tokens_[rows].token_type == TT::L_PAREN &&
                        (word(rows + 1) == "SELECT" || word(rows + 1) == "WITH");
-    if (!query && !is_cursor_rows(rows, loop))
+    if (!query && !is_cursor_rows(rows, loop)) {
+      // Rows of a cursor named in a package, or of a function, are records the walk cannot see.
+      if (!is_range(rows, loop)) uncovered();
       return read_loop({.first = loop, .last = loop}, loop);
-    // The block walk does not read loops over rows yet.
-    uncovered();
+    }
+    // The block walk reads a loop over a declared cursor's rows, not yet over a query's or a
+    // cursor's given arguments.
+    if (query || rows + 1 != loop || !cursors_.contains(word(rows))) uncovered();
     Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
                              {{.first = at_ + 1, .last = in}, {.first = rows, .last = loop}});
     at_ = loop + 1;
     read_statements(piece.children, {"END"});
     close_with("LOOP");
     return piece;
+  }
+
+  // low .. high
+  bool is_range(std::size_t rows, std::size_t loop) const {
+    for (std::size_t i = rows; i < loop; ++i) {
+      if (tokens_[i].text == ".." || (tokens_[i].token_type == TT::DOT && text_at(i + 1, "."))) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // A cursor's name, with its arguments in parentheses when it takes them.
@@ -641,6 +656,8 @@ class UnitReader {
   int nesting_ = 0;
   bool ok_ = true;
   bool covered_ = true;
+  // The cursors the unit declares, by their upper-cased names.
+  std::unordered_set<std::string> cursors_;
 };
 
 }  // namespace

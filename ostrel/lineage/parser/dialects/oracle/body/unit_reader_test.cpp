@@ -49,6 +49,9 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
        "INSERT INTO t VALUES (1);",
        K::Read, true, "INSERT INTO t VALUES (1);"},
       {"<<outer>> BEGIN NULL; END outer;", K::Read},
+      {"CREATE PROCEDURE p IS CURSOR c IS SELECT a FROM t; BEGIN FOR r IN c LOOP\n"
+       "INSERT INTO u VALUES (r.a); END LOOP; END;",
+       K::Read},
       {"CREATE OR REPLACE PACKAGE BODY hr.k AS PROCEDURE q; FUNCTION f RETURN NUMBER IS BEGIN\n"
        "RETURN 1; END f; PROCEDURE q IS BEGIN NULL; END q; END k; SELECT 1 FROM dual;",
        K::Read, true, "SELECT 1 FROM dual;"},
@@ -59,6 +62,9 @@ TEST(PlsqlUnitReader, FindsEachUnitsEndAndWhatItHolds) {
       {"CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT a FROM t) LOOP NULL; END LOOP; END;", K::Read,
        false},
       {"CREATE PROCEDURE p IS BEGIN FOR r IN c(1) LOOP NULL; END LOOP; END;", K::Read, false},
+      // A cursor the unit does not declare (a package's) is read statement by statement.
+      {"CREATE PROCEDURE p IS BEGIN FOR r IN k.c LOOP NULL; END LOOP; END;", K::Read, false},
+      {"CREATE PROCEDURE p IS BEGIN FOR r IN c LOOP NULL; END LOOP; END;", K::Read, false},
       {"CREATE PROCEDURE p IS r t%ROWTYPE; BEGIN NULL; END;", K::Read, false},
       {"CREATE PROCEDURE p IS TYPE r_t IS RECORD (a NUMBER); BEGIN NULL; END;", K::Read, false},
       {"CREATE PROCEDURE p IS PROCEDURE q IS BEGIN NULL; END q; BEGIN q; END;", K::Read, false},

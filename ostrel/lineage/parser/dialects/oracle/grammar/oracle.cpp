@@ -84,8 +84,9 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     // NO INMEMORY, ROW STORE and COLUMN STORE COMPRESS, ROW MOVEMENT and Oracle's partitioning;
     // sqlkit's reading otherwise.
     t.property_parsers["NO"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
-      // NO INMEMORY, and INMEMORY's own NO MEMCOMPRESS and NO DUPLICATE.
-      if (p.match_texts({"INMEMORY", "MEMCOMPRESS", "DUPLICATE"}, false)) {
+      // NO INMEMORY, INMEMORY's own NO MEMCOMPRESS and NO DUPLICATE, and NO ROW LEVEL LOCKING
+      // of a column store.
+      if (p.match_texts({"INMEMORY", "MEMCOMPRESS", "DUPLICATE", "ROW"}, false)) {
         return self(p).parse_physical_attribute();
       }
       return p.parse_no_property();
@@ -95,7 +96,9 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
       return {};
     };
     t.property_parsers["ROW"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
-      if (p.match_texts({"STORE", "MOVEMENT"}, false)) return self(p).parse_physical_attribute();
+      if (p.match_texts({"STORE", "MOVEMENT", "LEVEL", "ARCHIVAL"}, false)) {
+        return self(p).parse_physical_attribute();
+      }
       return p.parse_row();
     };
     t.alter_parsers["MODIFY"] = [](Parser& p) -> sqlkit::Parsed {

@@ -24,8 +24,8 @@ std::string word_of(const sqlkit::Token& token) {
 
 // What the tree road reads so far; the slices still to come leave the rest to the style.
 bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
-  static const std::unordered_set<std::string> statements = {"SELECT", "INSERT", "UPDATE", "DELETE",
-                                                             "MERGE",  "WITH",   "PERFORM"};
+  static const std::unordered_set<std::string> statements = {
+      "SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "WITH", "PERFORM", "CALL"};
   static const std::unordered_set<std::string> quiet = {
       "RAISE", "NULL", "EXIT", "CONTINUE", "ASSERT", "COMMIT", "ROLLBACK", "SAVEPOINT"};
   static const std::unordered_set<std::string> unread_types = {"RECORD", "REFCURSOR", "CURSOR",

@@ -23,7 +23,7 @@ std::string_view dollar_quoted_content(std::string_view quoted);
 
 // The body's tree when the tree road reads it whole: it reads as one block whose statements
 // parse, and holds only what the tree road reads so far (declared variables of plain types,
-// assignments to them, queries and data changes, IF, CASE, LOOP, WHILE, nested blocks,
+// assignments to them, queries, data changes and CALL, IF, CASE, LOOP, WHILE, nested blocks,
 // handlers, RETURN and RETURN of a value). Null for any other body, which stays with the style
 // parser.
 sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& dialect,
