@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -28,7 +29,9 @@ constexpr std::string_view NAME_PREFIX = "ostrel-kuzu-";
 // What a signal handler may remove: fixed storage, since it can neither allocate nor lock.
 constexpr std::size_t PATH_CAPACITY = 4096;
 constexpr int FILES_PER_DIR = 4;
-enum SlotState : int { FREE, FILLING, ACTIVE };
+// FILLING and NAMING last while the maker holds the ending signals back on its own thread, so a
+// handler that sees them runs on another thread and waits for the maker to be done.
+enum SlotState : int { FREE, FILLING, NAMING, ACTIVE };
 struct Slot {
   std::atomic<int> state{FREE};
   std::atomic<int> file_count{0};
@@ -40,13 +43,32 @@ std::array<Slot, 32> slots;
 
 constexpr std::array<int, 3> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
 
-void remove_staging_on_signal(int signal_number) {
-  for (Slot& slot : slots) {
-    if (slot.state.load() != ACTIVE) continue;
+// Another thread of the save may still make a folder's name or a staged file while the handler
+// runs on this one: it waits for the name and empties the folder until it goes, for a bounded
+// while.
+constexpr int REMOVAL_ATTEMPTS = 1000;
+constexpr timespec REMOVAL_PAUSE{.tv_sec = 0, .tv_nsec = 1'000'000};
+
+void remove_slot_on_signal(const Slot& slot) {
+  for (int attempt = 0; attempt < REMOVAL_ATTEMPTS; ++attempt) {
+    const int state = slot.state.load();
+    if (state == FREE || state == ACTIVE) break;
+    nanosleep(&REMOVAL_PAUSE, nullptr);
+  }
+  if (slot.state.load() != ACTIVE) return;
+  for (int attempt = 0; attempt < REMOVAL_ATTEMPTS; ++attempt) {
     const int count = slot.file_count.load();
     for (int i = 0; i < count; ++i) unlink(slot.files[i]);
-    rmdir(slot.dir);
-    rmdir(slot.unlocked_dir);
+    const bool gone = rmdir(slot.dir) == 0 || errno == ENOENT;
+    const bool unlocked_gone = rmdir(slot.unlocked_dir) == 0 || errno == ENOENT;
+    if (gone && unlocked_gone) return;
+    nanosleep(&REMOVAL_PAUSE, nullptr);
+  }
+}
+
+void remove_staging_on_signal(int signal_number) {
+  for (const Slot& slot : slots) {
+    if (slot.state.load() != FREE) remove_slot_on_signal(slot);
   }
   // Then end the way the signal would have ended the process.
   std::signal(signal_number, SIG_DFL);
@@ -94,19 +116,24 @@ bool copy_path(char* out, const std::string& path) {
   return true;
 }
 
-int claim_slot(const std::string& dir, const std::string& unlocked_dir) {
+// A slot taken before its folder is made: a handler on another thread then waits for its names.
+int reserve_slot() {
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     int expected = FREE;
-    if (!slots[i].state.compare_exchange_strong(expected, FILLING)) continue;
-    if (!copy_path(slots[i].dir, dir) || !copy_path(slots[i].unlocked_dir, unlocked_dir)) {
-      slots[i].state.store(FREE);
-      return -1;
-    }
-    slots[i].file_count.store(0);
-    slots[i].state.store(ACTIVE);
-    return i;
+    if (slots[i].state.compare_exchange_strong(expected, FILLING)) return i;
   }
   return -1;  // too many saves at once: this one's files go at the next open after a signal
+}
+
+// False, and the slot free, when a name is too long to keep.
+bool name_slot(int slot, const std::string& dir, const std::string& unlocked_dir) {
+  if (!copy_path(slots[slot].dir, dir) || !copy_path(slots[slot].unlocked_dir, unlocked_dir)) {
+    slots[slot].state.store(FREE);
+    return false;
+  }
+  slots[slot].file_count.store(0);
+  slots[slot].state.store(NAMING);
+  return true;
 }
 
 // A directory is made under this mark in front of its name and takes the name once its maker
@@ -137,13 +164,15 @@ StagingDir::StagingDir() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const EndingSignalsHeld held;
+  // Ending signals may reach the other threads: from here the handler waits for this one.
+  slot_ = reserve_slot();
   if (mkdtemp(buffer.data()) == nullptr) {
+    if (slot_ >= 0) slots[slot_].state.store(FREE);
     throw KuzuError("could not create a staging directory under " + pattern);
   }
   const fs::path made = buffer.data();
   path_ = temp / made.filename().string().substr(1);
-  // Ending signals may reach the other threads: from here the handler knows both names.
-  slot_ = claim_slot(path_.string(), made.string());
+  if (slot_ >= 0 && !name_slot(slot_, path_.string(), made.string())) slot_ = -1;
   lock_fd_ = open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock_fd_ < 0 || flock(lock_fd_, LOCK_EX) != 0 || rename(made.c_str(), path_.c_str()) != 0) {
     const int error = errno;
@@ -153,6 +182,7 @@ StagingDir::StagingDir() {
     throw KuzuError("could not lock a staging directory under " + pattern + ": " +
                     std::strerror(error));
   }
+  if (slot_ >= 0) slots[slot_].state.store(ACTIVE);
 }
 
 StagingDir::~StagingDir() {
