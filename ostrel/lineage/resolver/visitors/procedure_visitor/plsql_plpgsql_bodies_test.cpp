@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "    INSERT INTO t SELECT a FROM s;\n  END CASE;\nEND;\n/\n",
                  {"__constants__.1 -> p.y DIRECT", "p.y -> _cond_1.* FILTER",
                   "s.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t.a DIRECT"}},
+        // The arguments of a loop's cursor feed its parameters, which filter its rows.
+        BodyCase{
+            "CursorLoopArgumentsFeedTheParameters",
+            "oracle",
+            "CREATE PROCEDURE p(v IN NUMBER) IS\n"
+            "  CURSOR c (n NUMBER) IS SELECT a FROM s WHERE b = n;\nBEGIN\n"
+            "  FOR r IN c(v) LOOP\n    INSERT INTO t (a) VALUES (r.a);\n  END LOOP;\nEND;\n/\n",
+            {"s.a -> __cursor_src__c.a DIRECT", "c.n -> __cursor_src__c.* FILTER",
+             "s.b -> __cursor_src__c.* FILTER", "__cursor_src__c.a -> __cursor__c.a DIRECT",
+             "__cursor_src__c.* -> __cursor__c.* DIRECT", "p.v -> c.n DIRECT",
+             "__cursor__c.a -> t.a DIRECT"}},
         BodyCase{"CursorLoopOverAQuery",
                  "oracle",
                  "CREATE TABLE hist (id NUMBER, sal NUMBER);\n"

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +117,8 @@ class ProcedureVisitor : public DelegatingVisitor {
   void resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_if_block(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_row_loop(const sqlkit::Expr& loop, Scope& scope, const RoutineHeader& header);
+  void bind_cursor_arguments(const std::string& cursor, std::span<sqlkit::Expr* const> arguments,
+                             Scope& scope);
   // A statement of a body that is no block, branch, loop or handler.
   void resolve_leaf_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
 

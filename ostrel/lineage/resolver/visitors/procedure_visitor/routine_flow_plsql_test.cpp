@@ -450,8 +450,7 @@ std::string failures(const Row& row) {
 // Rows that do not hold yet: each must still fail, so that a fix takes it off the list.
 // Record types' declared fields are not read; a package member after another package reads the
 // other's names where a loop over rows or a record keeps it on the statement-by-statement reading;
-// a cursor's arguments, EXECUTE IMMEDIATE's USING values and a second BULK COLLECT into one
-// collection lose their rows.
+// EXECUTE IMMEDIATE's USING values and a second BULK COLLECT into one collection lose their rows.
 const std::set<std::string> kKnownGaps = {
     "bulk_collect_in_two_branches/after_one",
     "bulk_collect_in_two_branches/after_two",
@@ -470,21 +469,7 @@ const std::set<std::string> kKnownGaps = {
     "bulk_collect_in_two_branches/with_schema",
     "comment_before_cursor_loop/quoted_at_declaration",
     "cursor_for_loop/quoted_at_declaration",
-    "cursor_with_parameter/after_one",
-    "cursor_with_parameter/after_two",
-    "cursor_with_parameter/alone",
-    "cursor_with_parameter/anonymous_block",
-    "cursor_with_parameter/first_of_two",
-    "cursor_with_parameter/inside_handler",
-    "cursor_with_parameter/inside_if",
-    "cursor_with_parameter/inside_loop",
-    "cursor_with_parameter/mixed_case",
-    "cursor_with_parameter/package_member",
-    "cursor_with_parameter/package_member_after_one",
-    "cursor_with_parameter/quoted",
-    "cursor_with_parameter/quoted_after_one",
     "cursor_with_parameter/quoted_at_declaration",
-    "cursor_with_parameter/with_schema",
     "execute_immediate_using/after_one",
     "execute_immediate_using/after_two",
     "execute_immediate_using/alone",

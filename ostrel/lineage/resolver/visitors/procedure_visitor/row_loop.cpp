@@ -10,6 +10,23 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
+// The arguments a cursor is opened with feed its parameters, in their order.
+void ProcedureVisitor::bind_cursor_arguments(const std::string& cursor,
+                                             std::span<sqlkit::Expr* const> arguments,
+                                             Scope& scope) {
+  std::vector<LineageNode*> parameters;
+  for (LineageNode* node : graph().children_of(cursor)) {
+    const auto marked = node->metadata.find("cursor_param");
+    if (node->type == NodeType::VARIABLE && marked != node->metadata.end()) {
+      parameters.push_back(node);
+    }
+  }
+  for (std::size_t i = 0; i < arguments.size() && i < parameters.size(); ++i) {
+    if (arguments[i] == nullptr) continue;
+    bridge().connect_expr_to_target(resolver().resolve(arguments[i], scope), {parameters[i]});
+  }
+}
+
 void ProcedureVisitor::resolve_row_loop(const sqlkit::Expr& loop, Scope& scope,
                                         const RoutineHeader& header) {
   const sqlkit::Expr* record = loop.this_();
@@ -21,9 +38,11 @@ void ProcedureVisitor::resolve_row_loop(const sqlkit::Expr& loop, Scope& scope,
   if (query != nullptr && query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
     cursor = &open_cursor_for("inline_" + std::to_string(query_loops_++), header.proc_fqn, *query,
                               scope);
-  } else if (rows->is(exp::Column) || (rows->is(exp::Anonymous) && rows->expressions().empty())) {
+  } else if (rows->is({exp::Column, exp::Anonymous})) {
     // The cursor's name alone reads as a call of it, of no arguments.
-    cursor = find_cursor(std::string(rows->name()), header.proc_fqn);
+    const std::string name(rows->name());
+    cursor = find_cursor(name, header.proc_fqn);
+    bind_cursor_arguments(name, rows->expressions(), scope);
   }
   std::unique_ptr<Scope> child = scope.push();
   if (cursor != nullptr) {

@@ -621,9 +621,8 @@ class UnitReader {
       if (!is_range(rows, loop)) uncovered();
       return read_loop({.first = loop, .last = loop}, loop);
     }
-    // The block walk reads a loop over a query's or a declared cursor's rows, not yet over a
-    // cursor's given arguments.
-    if (!query && (rows + 1 != loop || !cursors_.contains(word(rows)))) uncovered();
+    // The block walk reads a loop over a query's rows or a declared cursor's.
+    if (!query && !cursors_.contains(word(rows))) uncovered();
     Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
                              {{.first = at_ + 1, .last = in}, {.first = rows, .last = loop}});
     at_ = loop + 1;
