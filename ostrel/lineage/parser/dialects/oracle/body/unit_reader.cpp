@@ -97,6 +97,11 @@ class UnitReader {
     return text::upper(tokens_[i].text);
   }
   bool at_word(std::string_view expected) const { return word(at_) == expected; }
+  // A name as PL/SQL reads it: quoted exact, unquoted upper-cased.
+  std::string folded_name(std::size_t i) const {
+    if (i >= tokens_.size()) return "";
+    return tokens_[i].token_type == TT::IDENTIFIER ? tokens_[i].text : text::upper(tokens_[i].text);
+  }
   bool at_any(std::initializer_list<std::string_view> words) const {
     const std::string current_word = word(at_);
     return std::find(words.begin(), words.end(), current_word) != words.end();
@@ -313,7 +318,7 @@ class UnitReader {
       const std::size_t end = semicolon_from(at_);
       if (end >= tokens_.size()) return fail();
       if (first_word == "CURSOR") {
-        if (at_ + 1 < end) cursors_.insert(word(at_ + 1));
+        if (at_ + 1 < end) cursors_.insert(folded_name(at_ + 1));
         out.push_back(cursor_declaration(at_, end));
       } else if (first_word == "PRAGMA") {
         // An instruction to the compiler.
@@ -622,7 +627,7 @@ class UnitReader {
       return read_loop({.first = loop, .last = loop}, loop);
     }
     // The block walk reads a loop over a query's rows or a declared cursor's.
-    if (!query && !cursors_.contains(word(rows))) uncovered();
+    if (!query && !cursors_.contains(folded_name(rows))) uncovered();
     Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
                              {{.first = at_ + 1, .last = in}, {.first = rows, .last = loop}});
     at_ = loop + 1;
@@ -655,7 +660,7 @@ class UnitReader {
   int nesting_ = 0;
   bool ok_ = true;
   bool covered_ = true;
-  // The cursors the unit declares, by their upper-cased names.
+  // The cursors the unit declares, by their names as PL/SQL reads them.
   std::unordered_set<std::string> cursors_;
 };
 
