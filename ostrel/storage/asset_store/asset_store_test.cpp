@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "ostrel/storage/asset_store/asset_test_records.hpp"
@@ -320,6 +322,8 @@ TEST_F(AssetStoreOps, ConcurrentWritersAndReadersShareOneFile) {
   constexpr int kThreads = 8;
   constexpr int kEach = 25;
   std::atomic<int> failures{0};
+  std::mutex first_error_guard;
+  std::string first_error;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -330,13 +334,16 @@ TEST_F(AssetStoreOps, ConcurrentWritersAndReadersShareOneFile) {
           grant("u" + std::to_string(t), asset->fqn, {Permission::ASSET_READ}, false, asset->fqn);
           if (i % 5 == 0) store_.list_assets({.limit = 20});
         }
-      } catch (const std::exception&) {
-        ++failures;
+      } catch (const std::exception& error) {
+        if (failures++ == 0) {
+          const std::lock_guard lock(first_error_guard);
+          first_error = error.what();
+        }
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(failures.load(), 0) << "first: " << first_error;
   EXPECT_EQ(store_.get_asset_count(), kThreads * kEach);
   EXPECT_EQ(count("SELECT COUNT(*) FROM asset_permissions"), kThreads * kEach);
 }
