@@ -51,6 +51,15 @@ TEST(RoutineYield, TheHandOffWarnsOfSilentBodies) {
                     "END; $$ LANGUAGE plpgsql;",
                     "postgres"),
             0);
+  // A body that only returns has nothing to read.
+  EXPECT_EQ(
+      skipped("CREATE FUNCTION g() RETURNS trigger AS $$ BEGIN RETURN; END $$ LANGUAGE plpgsql;",
+              "postgres"),
+      0);
+  EXPECT_EQ(skipped("CREATE FUNCTION g() RETURNS trigger AS $$ BEGIN RETURN frobnicate(); END $$ "
+                    "LANGUAGE plpgsql;",
+                    "postgres"),
+            1);
   EXPECT_EQ(skipped("DELIMITER //\nCREATE PROCEDURE p(IN x INT)\nBEGIN\n  INSERT INTO t (a) "
                     "VALUES (x);\nEND //\nCREATE PROCEDURE q()\nBEGIN\n  UPDATE t SET a = 1;\nEND "
                     "//\nDELIMITER ;\n",

@@ -30,7 +30,7 @@ std::size_t body_length(const RoutineHeader& header) { return text::length(heade
 bool is_blank(std::string_view s) { return strip(s).empty(); }
 
 // Whether a comment-free PL/pgSQL body holds a statement: any word besides the block's own
-// DECLARE, BEGIN, END and NULL.
+// DECLARE, BEGIN, END, NULL and a bare RETURN (a RETURN of a value has words of its own).
 bool holds_statements(std::string_view body) {
   const auto separator = [](char c) {
     return c == ';' || std::isspace(static_cast<unsigned char>(c));
@@ -41,7 +41,8 @@ bool holds_statements(std::string_view body) {
     const std::size_t from = at;
     while (at < body.size() && !separator(body[at])) ++at;
     const std::string word = text::upper(body.substr(from, at - from));
-    if (!word.empty() && word != "DECLARE" && word != "BEGIN" && word != "END" && word != "NULL")
+    if (!word.empty() && word != "DECLARE" && word != "BEGIN" && word != "END" && word != "NULL" &&
+        word != "RETURN")
       return true;
   }
   return false;
