@@ -444,7 +444,10 @@ TEST(ValidDialectForms, ClickHouseQuietForms) {
                 "ALTER TABLE t FREEZE PARTITION 202001",
                 "ALTER TABLE t ATTACH PARTITION 202001",
                 "ALTER TABLE t DETACH PARTITION 202001",
-                "ALTER TABLE t MATERIALIZE INDEX idx, MODIFY SETTING ttl_only_drop_parts = 1"});
+                "ALTER TABLE t MATERIALIZE INDEX idx, MODIFY SETTING ttl_only_drop_parts = 1",
+                "ALTER TABLE t DROP COLUMN y, COMMENT COLUMN x 'z'",
+                "ALTER TABLE t DROP INDEX i, DROP COLUMN IF EXISTS y, MODIFY SETTING x = 1",
+                "ALTER TABLE t DROP PARTITION 202001"});
 }
 
 TEST(ValidDialectForms, HiveDmlAndDdl) {

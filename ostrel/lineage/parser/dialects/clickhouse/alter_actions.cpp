@@ -50,6 +50,17 @@ sqlkit::Parsed CustomClickHouseParser::parse_add() {
   return ClickHouseParser::class_tables().alter_parsers.at("ADD")(*this);
 }
 
+// The actions after a comma, each read by the rule of its first word; empty when one has none.
+sqlkit::Parsed CustomClickHouseParser::parse_following_actions(sqlkit::Exprs actions) {
+  while (present(next_token) && match_token(TT::COMMA)) {
+    advance_cursor();
+    auto rule = tables().alter_parsers.find(upper(prev_token->text));
+    if (rule == tables().alter_parsers.end()) return {};
+    for (Expr* action : rule->second(*this).nodes()) actions.push_back(action);
+  }
+  return actions;
+}
+
 sqlkit::Parsed CustomClickHouseParser::parse_quiet_action() {
   const sqlkit::Token* first = prev_token;
   int depth = 0;
@@ -58,15 +69,23 @@ sqlkit::Parsed CustomClickHouseParser::parse_quiet_action() {
     if (curr_token->token_type == TT::R_PAREN) --depth;
     advance_cursor();
   }
-  sqlkit::Exprs actions = {build(exp::Command, {{key::this_, find_sql(first, prev_token)}})};
-  // The actions after it, each read by the rule of its first word.
-  while (present(next_token) && match_token(TT::COMMA)) {
-    advance_cursor();
-    auto rule = tables().alter_parsers.find(upper(prev_token->text));
-    if (rule == tables().alter_parsers.end()) return {};
-    for (Expr* action : rule->second(*this).nodes()) actions.push_back(action);
+  return parse_following_actions(
+      {build(exp::Command, {{key::this_, find_sql(first, prev_token)}})});
+}
+
+// sqlkit's DROP takes only drops after a comma: DROP COLUMN y, COMMENT COLUMN x 'z' is one list.
+sqlkit::Parsed CustomClickHouseParser::parse_drop_action() {
+  const int64_t drop_at = token_index - 1;
+  // A partition's value list takes the commas after it: sqlkit reads the partitions.
+  parse_exists();
+  if (match_token(TT::PARTITION, false)) {
+    retreat_to(drop_at + 1);
+    return ClickHouseParser::class_tables().alter_parsers.at("DROP")(*this);
   }
-  return actions;
+  retreat_to(drop_at);
+  Expr* dropped = parse_alter_drop_action();
+  if (dropped == nullptr) return nullptr;
+  return parse_following_actions({dropped});
 }
 
 }  // namespace ostrel::lineage::parser::dialects

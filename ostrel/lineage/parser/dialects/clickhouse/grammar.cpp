@@ -25,6 +25,9 @@ const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
     t.alter_parsers["ADD"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
       return static_cast<CustomClickHouseParser&>(p).parse_add();
     };
+    t.alter_parsers["DROP"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomClickHouseParser&>(p).parse_drop_action();
+    };
     for (const char* word : {"COMMENT", "MATERIALIZE", "FREEZE", "UNFREEZE", "ATTACH", "DETACH",
                              "CLEAR", "RESET", "REMOVE", "MOVE", "FETCH", "APPLY"}) {
       t.alter_parsers[word] = [](sqlkit::Parser& p) -> sqlkit::Parsed {

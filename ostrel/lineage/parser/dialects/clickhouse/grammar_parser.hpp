@@ -29,6 +29,10 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
   // MATERIALIZE, FREEZE, ATTACH/DETACH PARTITION, ...), entered after its first word, and the
   // actions that follow it.
   sqlkit::Parsed parse_quiet_action();
+  // Entered after DROP: one dropped column, index, projection or partition list, then the
+  // actions that follow it, each read by the rule of its first word.
+  sqlkit::Parsed parse_drop_action();
+  sqlkit::Parsed parse_following_actions(sqlkit::Exprs actions);
 
   // The OUTER of LEFT OUTER ANY JOIN and LEFT ANTI OUTER JOIN, on either side of the strictness.
   sqlkit::JoinParts parse_join_parts() override;
