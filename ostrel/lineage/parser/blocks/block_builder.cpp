@@ -17,8 +17,8 @@ using dialects::procedural_nodes;
 
 // The tokens of [first, last) with a statement's edits: its left-out tokens gone, its first token
 // read as another.
-void apply_edits(std::vector<sqlkit::Token>& tokens, std::size_t first, const Piece& edits) {
-  const PieceDetails& details = *edits.details;
+void apply_edits(std::vector<sqlkit::Token>& tokens, std::size_t first, const Segment& edits) {
+  const SegmentDetails& details = *edits.details;
   if (details.first_read_as != sqlkit::TokenType::NONE && !tokens.empty()) {
     tokens.front().token_type = details.first_read_as;
   }
@@ -41,41 +41,41 @@ BlockBuilder::BlockBuilder(BodyText body, const sqlkit::Dialect& dialect, sqlkit
 
 // Each kind is built by a function of its own, so that the frame of this one, which nested
 // blocks repeat, stays small.
-void BlockBuilder::build(const Piece& piece, sqlkit::Exprs& out) {
+void BlockBuilder::build(const Segment& segment, sqlkit::Exprs& out) {
   if (sqlkit::stack_nearly_full()) throw TooDeep();
-  switch (piece.kind) {
-    case Piece::Kind::Quiet:
+  switch (segment.kind) {
+    case Segment::Kind::Quiet:
       return;
-    case Piece::Kind::Statement:
-      return build_statement(piece, out);
-    case Piece::Kind::Block:
-      out.push_back(block(piece.children));
+    case Segment::Kind::Statement:
+      return build_statement(segment, out);
+    case Segment::Kind::Block:
+      out.push_back(block(segment.children));
       return;
-    case Piece::Kind::If:
-      out.push_back(if_block(piece));
+    case Segment::Kind::If:
+      out.push_back(if_block(segment));
       return;
-    case Piece::Kind::Return:
-    case Piece::Kind::While:
-    case Piece::Kind::Declare:
-    case Piece::Kind::Cursor:
-    case Piece::Kind::Assign:
-    case Piece::Kind::ForLoop:
-    case Piece::Kind::Handler:
-    case Piece::Kind::Fetch:
-      if (sqlkit::Expr* node = other(piece)) out.push_back(node);
+    case Segment::Kind::Return:
+    case Segment::Kind::While:
+    case Segment::Kind::Declare:
+    case Segment::Kind::Cursor:
+    case Segment::Kind::Assign:
+    case Segment::Kind::ForLoop:
+    case Segment::Kind::Handler:
+    case Segment::Kind::Fetch:
+      if (sqlkit::Expr* node = other(segment)) out.push_back(node);
       return;
   }
 }
 
-sqlkit::Expr* BlockBuilder::if_block(const Piece& piece) {
+sqlkit::Expr* BlockBuilder::if_block(const Segment& segment) {
   // A CASE's WHEN compares its value with the selector, when the CASE has one.
-  sqlkit::Expr* condition = first_of({.first = piece.first, .last = piece.last});
-  if (!piece.parts().empty() && condition != nullptr) {
-    if (sqlkit::Expr* selector = first_of(piece.parts()[0])) {
+  sqlkit::Expr* condition = first_of({.first = segment.first, .last = segment.last});
+  if (!segment.spans().empty() && condition != nullptr) {
+    if (sqlkit::Expr* selector = first_of(segment.spans()[0])) {
       condition = arena_.make(exp::EQ, {{key::this_, selector}, {key::expression, condition}});
     }
   }
-  const std::span<const Piece> branches(piece.children);
+  const std::span<const Segment> branches(segment.children);
   sqlkit::Expr* then_branch = block(branches.first(std::min<std::size_t>(1, branches.size())));
   sqlkit::Expr* else_branch = branches.size() < 2 ? nullptr : block(branches.subspan(1));
   return arena_.make(
@@ -83,84 +83,85 @@ sqlkit::Expr* BlockBuilder::if_block(const Piece& piece) {
       {{key::this_, condition}, {key::true_, then_branch}, {key::false_, else_branch}});
 }
 
-sqlkit::Expr* BlockBuilder::other(const Piece& piece) {
+sqlkit::Expr* BlockBuilder::other(const Segment& segment) {
   const dialects::ProceduralNodes& procedural = procedural_nodes();
-  const TokenSpan tokens{.first = piece.first, .last = piece.last};
-  switch (piece.kind) {
-    case Piece::Kind::Return:
+  const TokenSpan tokens{.first = segment.first, .last = segment.last};
+  switch (segment.kind) {
+    case Segment::Kind::Return:
       return arena_.make(exp::Return, {{key::this_, first_of(tokens)}});
-    case Piece::Kind::While: {
+    case Segment::Kind::While: {
       sqlkit::Expr* condition = first_of(tokens);
       return arena_.make(exp::WhileBlock,
-                         {{key::this_, condition}, {key::body, block(piece.children)}});
+                         {{key::this_, condition}, {key::body, block(segment.children)}});
     }
-    case Piece::Kind::Declare:
-      return declare(piece);
-    case Piece::Kind::Cursor:
-      return cursor(piece);
-    case Piece::Kind::Assign: {
-      if (piece.parts().size() < 2) return nullptr;
-      sqlkit::Expr* target = first_of(piece.parts()[0]);
-      sqlkit::Expr* value = first_of(piece.parts()[1]);
+    case Segment::Kind::Declare:
+      return declare(segment);
+    case Segment::Kind::Cursor:
+      return cursor(segment);
+    case Segment::Kind::Assign: {
+      if (segment.spans().size() < 2) return nullptr;
+      sqlkit::Expr* target = first_of(segment.spans()[0]);
+      sqlkit::Expr* value = first_of(segment.spans()[1]);
       if (target == nullptr || value == nullptr) return nullptr;
       return arena_.make(exp::PropertyEQ, {{key::this_, target}, {key::expression, value}});
     }
-    case Piece::Kind::ForLoop: {
-      if (piece.parts().size() < 2) return nullptr;
-      sqlkit::Expr* variables = first_of(piece.parts()[0]);
-      sqlkit::Expr* rows = first_of(piece.parts()[1]);
+    case Segment::Kind::ForLoop: {
+      if (segment.spans().size() < 2) return nullptr;
+      sqlkit::Expr* variables = first_of(segment.spans()[0]);
+      sqlkit::Expr* rows = first_of(segment.spans()[1]);
       if (variables == nullptr || rows == nullptr) return nullptr;
       return arena_.make(
           procedural.ForLoop,
-          {{key::this_, variables}, {key::expression, rows}, {key::body, block(piece.children)}});
+          {{key::this_, variables}, {key::expression, rows}, {key::body, block(segment.children)}});
     }
-    case Piece::Kind::Handler: {
+    case Segment::Kind::Handler: {
       const std::string caught = text::strip(text_of(tokens));
       return arena_.make(procedural.Handler,
                          {{key::this_, caught.empty() ? nullptr : sqlkit::var(arena_, caught)},
-                          {key::body, block(piece.children)}});
+                          {key::body, block(segment.children)}});
     }
-    case Piece::Kind::Fetch:
-      return fetch(piece);
+    case Segment::Kind::Fetch:
+      return fetch(segment);
     default:
       return nullptr;
   }
 }
 
-void BlockBuilder::build_statement(const Piece& piece, sqlkit::Exprs& out) {
-  if (stand_in_ != nullptr && piece.first < piece.last) {
+void BlockBuilder::build_statement(const Segment& segment, sqlkit::Exprs& out) {
+  if (stand_in_ != nullptr && segment.first < segment.last) {
     if (std::optional<std::string> text =
-            stand_in_->replacement(text_of({.first = piece.first, .last = piece.last}))) {
+            stand_in_->replacement(text_of({.first = segment.first, .last = segment.last}))) {
       for (sqlkit::Expr* node : parse_text(*text)) out.push_back(node);
       return;
     }
   }
-  for (sqlkit::Expr* node : parse(piece.first, piece.last, piece.details ? &piece : nullptr)) {
+  for (sqlkit::Expr* node :
+       parse(segment.first, segment.last, segment.details ? &segment : nullptr)) {
     out.push_back(node);
   }
 }
 
-sqlkit::Expr* BlockBuilder::declare(const Piece& piece) {
-  if (piece.parts().size() < 3) return nullptr;
-  sqlkit::Expr* name = name_of(piece.parts()[0]);
+sqlkit::Expr* BlockBuilder::declare(const Segment& segment) {
+  if (segment.spans().size() < 3) return nullptr;
+  sqlkit::Expr* name = name_of(segment.spans()[0]);
   if (name == nullptr) return nullptr;
-  const std::string type = text::strip(text_of(piece.parts()[1]));
+  const std::string type = text::strip(text_of(segment.spans()[1]));
   sqlkit::Expr* item = arena_.make(exp::DeclareItem,
                                    {{key::this_, name},
                                     {key::kind, type.empty() ? nullptr : sqlkit::var(arena_, type)},
-                                    {key::default_, first_of(piece.parts()[2])}});
+                                    {key::default_, first_of(segment.spans()[2])}});
   return arena_.make(exp::Declare, {{key::expressions, sqlkit::Exprs{item}}});
 }
 
-sqlkit::Expr* BlockBuilder::cursor(const Piece& piece) {
-  if (piece.parts().size() < 3) return nullptr;
-  sqlkit::Expr* name = name_of(piece.parts()[0]);
-  sqlkit::Expr* query = first_of(piece.parts()[2]);
+sqlkit::Expr* BlockBuilder::cursor(const Segment& segment) {
+  if (segment.spans().size() < 3) return nullptr;
+  sqlkit::Expr* name = name_of(segment.spans()[0]);
+  sqlkit::Expr* query = first_of(segment.spans()[2]);
   if (name == nullptr || query == nullptr) return nullptr;
   // Each parameter is named by its first word.
   sqlkit::Exprs params;
   bool at_name = true;
-  for (std::size_t i = piece.parts()[1].first; i < piece.parts()[1].last; ++i) {
+  for (std::size_t i = segment.spans()[1].first; i < segment.spans()[1].last; ++i) {
     if (body_.tokens[i].token_type == sqlkit::TokenType::COMMA) {
       at_name = true;
     } else if (at_name) {
@@ -172,22 +173,22 @@ sqlkit::Expr* BlockBuilder::cursor(const Piece& piece) {
                      {{key::this_, name}, {key::expression, query}, {key::params, params}});
 }
 
-sqlkit::Expr* BlockBuilder::fetch(const Piece& piece) {
-  if (piece.parts().size() < 2) return nullptr;
-  sqlkit::Expr* cursor_name = name_of(piece.parts()[0]);
+sqlkit::Expr* BlockBuilder::fetch(const Segment& segment) {
+  if (segment.spans().size() < 2) return nullptr;
+  sqlkit::Expr* cursor_name = name_of(segment.spans()[0]);
   if (cursor_name == nullptr) return nullptr;
   sqlkit::Exprs targets;
-  for (std::size_t i = 1; i < piece.parts().size(); ++i) {
-    if (sqlkit::Expr* target = first_of(piece.parts()[i])) targets.push_back(target);
+  for (std::size_t i = 1; i < segment.spans().size(); ++i) {
+    if (sqlkit::Expr* target = first_of(segment.spans()[i])) targets.push_back(target);
   }
   if (targets.empty()) return nullptr;
   return arena_.make(procedural_nodes().CursorFetch,
                      {{key::this_, cursor_name}, {dialects::procedural_keys::kVariables, targets}});
 }
 
-sqlkit::Expr* BlockBuilder::block(std::span<const Piece> pieces) {
+sqlkit::Expr* BlockBuilder::block(std::span<const Segment> segments) {
   sqlkit::Exprs statements;
-  for (const Piece& piece : pieces) build(piece, statements);
+  for (const Segment& segment : segments) build(segment, statements);
   return arena_.make(exp::Block, {{key::expressions, statements}});
 }
 
@@ -210,7 +211,7 @@ std::string_view BlockBuilder::text_of(TokenSpan span) const {
   return body_.text.substr(begin, end - begin);
 }
 
-sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last, const Piece* edits) {
+sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last, const Segment* edits) {
   if (first >= last) return {};
   const std::string_view text = text_of({.first = first, .last = last});
   // Where the tokens cannot stand for the statement's text read alone, the text is read.
@@ -218,7 +219,7 @@ sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last, const Pie
       tokens_read_alone(body_.text, body_.tokens, first, last, dialect_.tokenizer().tables());
   if (!tokens && edits == nullptr) return parse_text(text);
   if (!tokens) {
-    // A reader's edits need the tokens: the piece is read alone and edited.
+    // A reader's edits need the tokens: the segment is read alone and edited.
     tokens = dialect_.tokenizer().tokenize(text);
     if (tokens->size() != last - first) return parse_text(text);
   }
@@ -233,10 +234,10 @@ sqlkit::Exprs BlockBuilder::parse(std::size_t first, std::size_t last, const Pie
 }
 
 sqlkit::Exprs BlockBuilder::parse_text(std::string_view text) {
-  const std::string piece = text::strip(text);
-  if (piece.empty()) return {};
+  const std::string segment = text::strip(text);
+  if (segment.empty()) return {};
   try {
-    return keep(sqlkit::parse(piece, dialect_, sqlkit::ErrorLevel::WARN, &diagnostics_,
+    return keep(sqlkit::parse(segment, dialect_, sqlkit::ErrorLevel::WARN, &diagnostics_,
                               sqlkit::ErrorLogging::ONCE));
   } catch (const sqlkit::SqlkitError& error) {
     diagnostics_.push_back(error.what());

@@ -26,8 +26,9 @@ std::optional<std::vector<sqlkit::Token>> tokens_read_alone(
   const auto begin = static_cast<std::size_t>(tokens[first].start);
   const auto end = static_cast<std::size_t>(tokens[last - 1].end) + 1;
   if (end <= begin || end > text.size()) return std::nullopt;
-  const std::string_view piece = text.substr(begin, end - begin);
-  if (piece.find("--") != std::string_view::npos || piece.find("/*") != std::string_view::npos) {
+  const std::string_view stretch = text.substr(begin, end - begin);
+  if (stretch.find("--") != std::string_view::npos ||
+      stretch.find("/*") != std::string_view::npos) {
     return std::nullopt;
   }
   // A command word keeps the rest of its statement as text when it comes first or right after a
@@ -49,7 +50,7 @@ std::optional<std::vector<sqlkit::Token>> tokens_read_alone(
   } else if (begin != 0) {
     return std::nullopt;
   }
-  // Read alone, the piece's first character stands on line 1, column 1.
+  // Read alone, the stretch's first character stands on line 1, column 1.
   const int lines_before = start.line - 1;
   const int cols_before = start.col - 1;
   const auto offset = static_cast<int>(begin);
@@ -62,7 +63,7 @@ std::optional<std::vector<sqlkit::Token>> tokens_read_alone(
     }
     sqlkit::Token& copy = out.emplace_back(token.token_type, token.text, token.line, token.col,
                                            token.start - offset, token.end - offset);
-    // Columns count on from the piece's start only until a line ends.
+    // Columns count on from the stretch's start only until a line ends.
     if (copy.line == start.line) copy.col -= cols_before;
     copy.line -= lines_before;
   }

@@ -13,7 +13,7 @@ const sqlkit::Tokenizer& tsql() { return sqlkit::Tokenizer::for_dialect("tsql");
 
 struct ReadAlone {
   std::optional<std::vector<sqlkit::Token>> tokens;
-  std::string piece;  // the text from the first token's start to the last one's end
+  std::string stretch;  // the text from the first token's start to the last one's end
 };
 
 // The tokens of `text` from the one whose text is `from` (its `nth` such, from 0) to the one
@@ -27,11 +27,12 @@ ReadAlone read_alone(const std::string& text, const char* from, const char* to, 
   std::size_t last = first + 1;
   while (last < tokens.size() && (to == nullptr || tokens[last].text != to)) ++last;
   const auto begin = static_cast<std::size_t>(tokens[first].start);
-  return {.tokens = tokens_read_alone(text, tokens, first, last, tsql().tables()),
-          .piece = text.substr(begin, static_cast<std::size_t>(tokens[last - 1].end) + 1 - begin)};
+  return {
+      .tokens = tokens_read_alone(text, tokens, first, last, tsql().tables()),
+      .stretch = text.substr(begin, static_cast<std::size_t>(tokens[last - 1].end) + 1 - begin)};
 }
 
-TEST(TokensReadAlone, AreTheTokensOfThePieceReadAlone) {
+TEST(TokensReadAlone, AreTheTokensOfTheStretchReadAlone) {
   struct Case {
     const char* text;
     const char* from;
@@ -50,7 +51,7 @@ TEST(TokensReadAlone, AreTheTokensOfThePieceReadAlone) {
     const ReadAlone read = read_alone(text, c.from, c.to, c.nth);
     ASSERT_TRUE(read.tokens.has_value()) << text;
     const std::vector<sqlkit::Token>& alone = *read.tokens;
-    const std::vector<sqlkit::Token> expected = tsql().tokenize(read.piece);
+    const std::vector<sqlkit::Token> expected = tsql().tokenize(read.stretch);
     ASSERT_EQ(alone.size(), expected.size()) << text;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       const sqlkit::Token& got = alone[i];
@@ -65,7 +66,7 @@ TEST(TokensReadAlone, AreTheTokensOfThePieceReadAlone) {
   }
 }
 
-// A comment in the piece, a command word first in it or after a prefix, and a byte outside
+// A comment in the stretch, a command word first in it or after a prefix, and a byte outside
 // ASCII before it could be read otherwise alone.
 TEST(TokensReadAlone, AreRefusedWhereTheTextAloneReadsOtherwise) {
   EXPECT_FALSE(read_alone("SELECT 1;\nSELECT a -- note\n FROM t", "SELECT", nullptr, 1).tokens);
@@ -74,7 +75,7 @@ TEST(TokensReadAlone, AreRefusedWhereTheTextAloneReadsOtherwise) {
       read_alone("SELECT 1;\nSELECT 1 /* \xc3\xa9 */ SELECT a FROM t", "SELECT", nullptr, 2)
           .tokens);
   EXPECT_FALSE(read_alone("SELECT 1\nFETCH NEXT FROM c INTO @a", "FETCH", nullptr).tokens);
-  // A comment just before the piece goes with its first token, but not into the piece.
+  // A comment just before the stretch goes with its first token, but not into the stretch.
   const ReadAlone after_comment =
       read_alone("SELECT 1;\n-- before\nSELECT a FROM t", "SELECT", nullptr, 1);
   ASSERT_TRUE(after_comment.tokens.has_value());

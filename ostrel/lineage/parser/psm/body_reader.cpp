@@ -10,29 +10,25 @@
 namespace ostrel::lineage::parser::psm {
 namespace {
 
-using blocks::Piece;
+using blocks::Segment;
 using blocks::TokenSpan;
+using blocks::with_spans;
 using TT = sqlkit::TokenType;
 using sqlkit::Token;
 
 // Deeper nesting is left to the old reading of the body.
 constexpr int kMaxNesting = 40'000;
 
-Piece with_parts(Piece piece, std::vector<TokenSpan> parts) {
-  piece.details_to_fill().parts = std::move(parts);
-  return piece;
-}
-
 class BodyReader {
  public:
   BodyReader(std::span<const Token> tokens, const PsmDialect& dialect)
       : tokens_(tokens), dialect_(dialect) {}
 
-  std::optional<Piece> read() {
+  std::optional<Segment> read() {
     try {
       skip_label();
       if (!at_word("BEGIN")) return std::nullopt;
-      Piece body = read_compound();
+      Segment body = read_compound();
       while (!done() && current().token_type == TT::SEMICOLON) ++at_;
       if (!ok_ || !done()) return std::nullopt;
       return body;
@@ -99,9 +95,9 @@ class BodyReader {
   }
 
   // BEGIN [NOT ATOMIC] ... END [label]
-  Piece read_compound() {
+  Segment read_compound() {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
-    Piece block{.kind = Piece::Kind::Block};
+    Segment block{.kind = Segment::Kind::Block};
     ++at_;
     if (at_word("NOT") && word(at_ + 1) == "ATOMIC") at_ += 2;
     read_statements(block.children, {"END"});
@@ -115,7 +111,7 @@ class BodyReader {
   }
 
   // Statements up to one of the words that close their list; no statement begins with one.
-  void read_statements(std::vector<Piece>& out, std::initializer_list<std::string_view> closing) {
+  void read_statements(std::vector<Segment>& out, std::initializer_list<std::string_view> closing) {
     while (ok_ && !done()) {
       if (is(at_, TT::SEMICOLON)) {
         ++at_;
@@ -126,7 +122,7 @@ class BodyReader {
     }
   }
 
-  void read_statement(std::vector<Piece>& out) {
+  void read_statement(std::vector<Segment>& out) {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     skip_label();
     if (at_word("BEGIN")) {
@@ -137,7 +133,7 @@ class BodyReader {
     if (at_word("IF")) return out.push_back(read_if());
     if (at_word("CASE")) return out.push_back(read_case());
     if (at_word("LOOP")) {
-      Piece loop{.kind = Piece::Kind::While, .first = at_, .last = at_};
+      Segment loop{.kind = Segment::Kind::While, .first = at_, .last = at_};
       ++at_;
       read_statements(loop.children, {"END"});
       close_with("LOOP");
@@ -153,35 +149,35 @@ class BodyReader {
     expect_semicolon();
   }
 
-  Piece simple_statement(std::size_t first, std::size_t end) const {
+  Segment simple_statement(std::size_t first, std::size_t end) const {
     const std::string first_word = word(first);
     if (first_word == "RETURN")
-      return {.kind = Piece::Kind::Return, .first = first + 1, .last = end};
+      return {.kind = Segment::Kind::Return, .first = first + 1, .last = end};
     if (first_word == "FETCH") return fetch(first, end);
-    if (dialect_.quiet_words.contains(first_word)) return {.kind = Piece::Kind::Quiet};
-    return {.kind = Piece::Kind::Statement, .first = first, .last = end};
+    if (dialect_.quiet_words.contains(first_word)) return {.kind = Segment::Kind::Quiet};
+    return {.kind = Segment::Kind::Statement, .first = first, .last = end};
   }
 
   // FETCH [[NEXT] FROM] cursor INTO target [, ...]
-  Piece fetch(std::size_t first, std::size_t end) const {
+  Segment fetch(std::size_t first, std::size_t end) const {
     std::size_t into = first + 1;
     while (into < end && tokens_[into].token_type != TT::INTO) ++into;
-    if (into >= end || into == first + 1) return {.kind = Piece::Kind::Quiet};
-    Piece piece{.kind = Piece::Kind::Fetch, .first = first, .last = end};
-    std::vector<TokenSpan>& parts = piece.details_to_fill().parts;
-    parts.push_back({.first = into - 1, .last = into});
+    if (into >= end || into == first + 1) return {.kind = Segment::Kind::Quiet};
+    Segment segment{.kind = Segment::Kind::Fetch, .first = first, .last = end};
+    std::vector<TokenSpan>& spans = segment.details_to_fill().spans;
+    spans.push_back({.first = into - 1, .last = into});
     std::size_t target = into + 1;
     for (std::size_t i = target; i <= end; ++i) {
       if (i == end || tokens_[i].token_type == TT::COMMA) {
-        if (i > target) parts.push_back({.first = target, .last = i});
+        if (i > target) spans.push_back({.first = target, .last = i});
         target = i + 1;
       }
     }
-    return piece;
+    return segment;
   }
 
   // DECLARE of variables, a condition, a cursor or a handler.
-  void read_declaration(std::vector<Piece>& out) {
+  void read_declaration(std::vector<Segment>& out) {
     const std::size_t first = at_ + 1;
     const std::string kind = word(first);
     if ((kind == "CONTINUE" || kind == "EXIT" || kind == "UNDO") && word(first + 1) == "HANDLER" &&
@@ -195,11 +191,11 @@ class BodyReader {
       return;
     }
     if (word(first + 1) == "CONDITION") {
-      out.push_back({.kind = Piece::Kind::Quiet});
+      out.push_back({.kind = Segment::Kind::Quiet});
     } else if (word(first + 1) == "CURSOR") {
       const std::size_t query = word_outside(first + 2, "FOR");
       if (query >= end) return fail();
-      out.push_back(with_parts({.kind = Piece::Kind::Cursor, .first = first, .last = end},
+      out.push_back(with_spans({.kind = Segment::Kind::Cursor, .first = first, .last = end},
                                {{.first = first, .last = first + 1},
                                 {.first = first + 2, .last = first + 2},
                                 {.first = query + 1, .last = end}}));
@@ -210,7 +206,7 @@ class BodyReader {
   }
 
   // name [, name ...] type [DEFAULT value]: a Declare of each name, of one type and default.
-  void read_variables(std::size_t first, std::size_t end, std::vector<Piece>& out) {
+  void read_variables(std::size_t first, std::size_t end, std::vector<Segment>& out) {
     std::vector<std::size_t> names = {first};
     std::size_t at = first + 1;
     while (at + 1 < end && is(at, TT::COMMA)) {
@@ -221,14 +217,14 @@ class BodyReader {
     const TokenSpan type{.first = at, .last = std::min(value, end)};
     const TokenSpan default_value{.first = std::min(value + 1, end), .last = end};
     for (std::size_t name : names) {
-      out.push_back(with_parts({.kind = Piece::Kind::Declare, .first = name, .last = end},
+      out.push_back(with_spans({.kind = Segment::Kind::Declare, .first = name, .last = end},
                                {{.first = name, .last = name + 1}, type, default_value}));
     }
   }
 
   // {CONTINUE | EXIT | UNDO} HANDLER FOR condition [, condition ...] statement: the conditions
   // from `from`, then the one statement the handler runs.
-  Piece read_handler(std::size_t from) {
+  Segment read_handler(std::size_t from) {
     std::size_t at = from;
     while (at < tokens_.size()) {
       if (word(at) == "SQLSTATE") {
@@ -241,8 +237,8 @@ class BodyReader {
       if (!is(at, TT::COMMA)) break;
       ++at;
     }
-    Piece handler{
-        .kind = Piece::Kind::Handler, .first = from, .last = std::min(at, tokens_.size())};
+    Segment handler{
+        .kind = Segment::Kind::Handler, .first = from, .last = std::min(at, tokens_.size())};
     at_ = at;
     if (done()) {
       fail();
@@ -253,35 +249,35 @@ class BodyReader {
   }
 
   // IF ... THEN ... [ELSEIF ... THEN ...] [ELSE ...] END IF
-  Piece read_if() {
+  Segment read_if() {
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"ELSEIF", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("ELSEIF")) {
       // The rest of the chain is the ELSE of this link, and ends with it.
       const blocks::NestingLevel level(nesting_, kMaxNesting);
-      piece.children.push_back(read_if());
-      return piece;
+      segment.children.push_back(read_if());
+      return segment;
     }
     if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
     close_with("IF");
-    return piece;
+    return segment;
   }
 
   // CASE [selector] WHEN ... THEN ... [ELSE ...] END CASE, read as its chain of IFs.
-  Piece read_case() {
+  Segment read_case() {
     const std::size_t first_when = word_outside(at_ + 1, "WHEN");
     if (first_when >= tokens_.size()) {
       fail();
@@ -289,43 +285,43 @@ class BodyReader {
     }
     const TokenSpan selector{.first = at_ + 1, .last = first_when};
     at_ = first_when;
-    Piece chain = read_when(selector);
+    Segment chain = read_when(selector);
     close_with("CASE");
     return chain;
   }
 
-  Piece read_when(TokenSpan selector) {
+  Segment read_when(TokenSpan selector) {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
-    if (!selector.empty()) piece.details_to_fill().parts.push_back(selector);
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
+    if (!selector.empty()) segment.details_to_fill().spans.push_back(selector);
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"WHEN", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("WHEN")) {
-      piece.children.push_back(read_when(selector));
+      segment.children.push_back(read_when(selector));
     } else if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
-    return piece;
+    return segment;
   }
 
   // WHILE condition DO ... END WHILE [label]
-  Piece read_while() {
+  Segment read_while() {
     const std::size_t body = word_outside(at_ + 1, dialect_.while_body_word);
     if (body >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece loop{.kind = Piece::Kind::While, .first = at_ + 1, .last = body};
+    Segment loop{.kind = Segment::Kind::While, .first = at_ + 1, .last = body};
     at_ = body + 1;
     read_statements(loop.children, {"END"});
     close_with("WHILE");
@@ -333,8 +329,8 @@ class BodyReader {
   }
 
   // REPEAT ... UNTIL condition END REPEAT [label]: a loop on its UNTIL condition.
-  Piece read_repeat() {
-    Piece loop{.kind = Piece::Kind::While};
+  Segment read_repeat() {
+    Segment loop{.kind = Segment::Kind::While};
     ++at_;
     read_statements(loop.children, {"UNTIL"});
     if (!at_word("UNTIL")) {
@@ -372,8 +368,8 @@ const PsmDialect& mysql_psm() {
   return dialect;
 }
 
-std::optional<Piece> read_compound_pieces(std::span<const Token> tokens,
-                                          const PsmDialect& dialect) {
+std::optional<Segment> read_compound_segments(std::span<const Token> tokens,
+                                              const PsmDialect& dialect) {
   return BodyReader(tokens, dialect).read();
 }
 

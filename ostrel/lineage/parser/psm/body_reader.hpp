@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "ostrel/lineage/parser/blocks/piece.hpp"
+#include "ostrel/lineage/parser/blocks/segment.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::psm {
@@ -28,9 +28,9 @@ struct PsmDialect {
 // MySQL and the languages of its family.
 const PsmDialect& mysql_psm();
 
-// The pieces of a compound statement, `[label:] BEGIN ... END [label]`, as one Block; nothing
+// The segments of a compound statement, `[label:] BEGIN ... END [label]`, as one Block; nothing
 // where the tokens do not read as one compound statement or nest too deep.
-std::optional<blocks::Piece> read_compound_pieces(std::span<const sqlkit::Token> tokens,
-                                                  const PsmDialect& dialect);
+std::optional<blocks::Segment> read_compound_segments(std::span<const sqlkit::Token> tokens,
+                                                      const PsmDialect& dialect);
 
 }  // namespace ostrel::lineage::parser::psm

@@ -10,11 +10,11 @@ sqlkit::Expr* read_compound(std::string_view compound, const sqlkit::Dialect& gr
                             const PsmDialect& dialect, sqlkit::Arena& arena,
                             std::vector<std::string>& diagnostics) {
   const std::vector<sqlkit::Token> tokens = blocks::body_tokenizer(grammar).tokenize(compound);
-  const std::optional<blocks::Piece> pieces = read_compound_pieces(tokens, dialect);
-  if (!pieces) return nullptr;
+  const std::optional<blocks::Segment> segments = read_compound_segments(tokens, dialect);
+  if (!segments) return nullptr;
   blocks::BlockBuilder builder({.text = compound, .tokens = tokens}, grammar, arena, diagnostics);
   try {
-    return builder.block(pieces->children);
+    return builder.block(segments->children);
   } catch (const blocks::TooDeep&) {
     return nullptr;
   }

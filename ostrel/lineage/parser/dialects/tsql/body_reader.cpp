@@ -11,7 +11,7 @@
 namespace ostrel::lineage::parser::tsql {
 namespace {
 
-using blocks::Piece;
+using blocks::Segment;
 using TT = sqlkit::TokenType;
 using sqlkit::Token;
 
@@ -66,15 +66,15 @@ class BodyReader {
   BodyReader(std::span<const Token> tokens, std::size_t first, const char* text)
       : tokens_(tokens), at_(first), text_(text) {}
 
-  BodyPieces read_all() {
-    BodyPieces read;
+  BodySegments read_all() {
+    BodySegments read;
     while (!done()) {
       if (skip_separators()) continue;
       if (tokens_[at_].token_type == TT::END || tokens_[at_].token_type == TT::ELSE) {
         ++at_;  // an END or ELSE that closes nothing
         continue;
       }
-      read.pieces.push_back(read_item());
+      read.segments.push_back(read_item());
     }
     read.cut_below_level = cut_below_level_;
     return read;
@@ -102,7 +102,7 @@ class BodyReader {
     return next != "TRAN" && next != "TRANSACTION" && next != "DISTRIBUTED";
   }
 
-  Piece read_item() {
+  Segment read_item() {
     if (nesting_ >= kMaxNesting || sqlkit::stack_nearly_full()) return skip_to_block_end();
     ++nesting_;
     struct Leave {
@@ -116,11 +116,11 @@ class BodyReader {
     return read_statement();
   }
 
-  // An item too deep to read, and what follows it in its block, as one quiet piece: the tokens
+  // An item too deep to read, and what follows it in its block, as one quiet segment: the tokens
   // up to the END of the innermost block around it, which that block's reading takes.
-  Piece skip_to_block_end() {
+  Segment skip_to_block_end() {
     cut_below_level_ = std::min(cut_below_level_.value_or(nesting_), nesting_);
-    Piece skipped{.kind = Piece::Kind::Quiet, .first = at_, .last = at_};
+    Segment skipped{.kind = Segment::Kind::Quiet, .first = at_, .last = at_};
     int blocks = 0;
     int cases = 0;
     for (; !done(); ++at_) {
@@ -143,7 +143,7 @@ class BodyReader {
 
   // BEGIN ... END, BEGIN TRY ... END TRY and BEGIN CATCH ... END CATCH; a TRY block and the
   // CATCH block after it are one block of two.
-  Piece read_block() {
+  Segment read_block() {
     ++at_;  // BEGIN
     const bool is_try = word_at(at_) == "TRY";
     if (is_try || word_at(at_) == "CATCH") ++at_;
@@ -159,7 +159,7 @@ class BodyReader {
         }
       }
     }
-    Piece block{.kind = Piece::Kind::Block};
+    Segment block{.kind = Segment::Kind::Block};
     while (!done()) {
       if (skip_separators()) continue;
       if (current().token_type == TT::END) {
@@ -180,7 +180,7 @@ class BodyReader {
     if (after < tokens_.size() && tokens_[after].token_type == TT::BEGIN &&
         word_at(after + 1) == "CATCH") {
       at_ = after;
-      Piece both{.kind = Piece::Kind::Block};
+      Segment both{.kind = Segment::Kind::Block};
       both.children.push_back(std::move(block));
       both.children.push_back(read_block());
       return both;
@@ -189,29 +189,29 @@ class BodyReader {
   }
 
   // An IF ... ELSE IF ... chain is read link by link, as long as it runs: each ELSE IF is the
-  // ELSE piece of the IF before it.
-  Piece read_if() {
-    std::vector<Piece> links;
+  // ELSE segment of the IF before it.
+  Segment read_if() {
+    std::vector<Segment> links;
     for (bool more = true; more;) {
       more = false;
       ++at_;  // IF
-      Piece& piece = links.emplace_back(Piece{.kind = Piece::Kind::If});
-      read_condition(piece);
+      Segment& segment = links.emplace_back(Segment{.kind = Segment::Kind::If});
+      read_condition(segment);
       if (done()) break;
-      piece.children.push_back(read_item());
+      segment.children.push_back(read_item());
       std::size_t after = at_;
       while (after < tokens_.size() && tokens_[after].token_type == TT::SEMICOLON) ++after;
       if (after < tokens_.size() && tokens_[after].token_type == TT::ELSE) {
         at_ = after + 1;
         skip_separators();
         more = !done() && word_at(at_) == "IF";
-        if (!done() && !more) piece.children.push_back(read_item());
+        if (!done() && !more) segment.children.push_back(read_item());
       }
     }
-    Piece chain = std::move(links.back());
+    Segment chain = std::move(links.back());
     links.pop_back();
     while (!links.empty()) {
-      Piece link = std::move(links.back());
+      Segment link = std::move(links.back());
       links.pop_back();
       link.children.push_back(std::move(chain));
       chain = std::move(link);
@@ -219,12 +219,12 @@ class BodyReader {
     return chain;
   }
 
-  Piece read_while() {
+  Segment read_while() {
     ++at_;  // WHILE
-    Piece piece{.kind = Piece::Kind::While};
-    read_condition(piece);
-    if (!done()) piece.children.push_back(read_item());
-    return piece;
+    Segment segment{.kind = Segment::Kind::While};
+    read_condition(segment);
+    if (!done()) segment.children.push_back(read_item());
+    return segment;
   }
 
   // UPDATE(col) of a trigger's condition, which begins no statement.
@@ -234,9 +234,9 @@ class BodyReader {
   }
 
   // The condition runs to the first statement word outside parentheses: the branch begins there.
-  void read_condition(Piece& piece) {
-    piece.first = at_;
-    piece.last = at_;
+  void read_condition(Segment& segment) {
+    segment.first = at_;
+    segment.last = at_;
     int parens = 0;
     int cases = 0;
     for (bool first = true; !done(); first = false) {
@@ -250,26 +250,26 @@ class BodyReader {
            (statement_words().contains(word_at(at_)) && !tests_column_update()))) {
         return;
       }
-      piece.last = ++at_;
+      segment.last = ++at_;
     }
   }
 
   // A statement runs to its semicolon, to the END or ELSE of its block, or to a statement word
   // that begins a line and cannot continue it.
-  Piece read_statement() {
-    Piece piece{.kind = Piece::Kind::Statement, .first = at_, .last = at_};
-    read_statement_tokens(piece);
-    const std::string first_word = word_at(piece.first);
-    if (quiet_words().contains(first_word)) piece.kind = Piece::Kind::Quiet;
+  Segment read_statement() {
+    Segment segment{.kind = Segment::Kind::Statement, .first = at_, .last = at_};
+    read_statement_tokens(segment);
+    const std::string first_word = word_at(segment.first);
+    if (quiet_words().contains(first_word)) segment.kind = Segment::Kind::Quiet;
     if (first_word == "RETURN") {
       // The grammar reads RETURN only as a routine's whole body.
-      piece.kind = Piece::Kind::Return;
-      piece.first = std::min(piece.first + 1, piece.last);
+      segment.kind = Segment::Kind::Return;
+      segment.first = std::min(segment.first + 1, segment.last);
     }
-    return piece;
+    return segment;
   }
 
-  void read_statement_tokens(Piece& piece) {
+  void read_statement_tokens(Segment& segment) {
     const std::string first_word = word_at(at_);
     // What a WITH leads into goes on as that statement would (UPDATE ... SET).
     std::string statement_word = first_word;
@@ -318,7 +318,7 @@ class BodyReader {
       if (token.token_type == TT::CASE) ++cases;
       if (token.token_type == TT::END && cases > 0) --cases;
       if (word_at(at_) == "CURSOR") declares_cursor = true;
-      piece.last = ++at_;
+      segment.last = ++at_;
     }
   }
 
@@ -331,7 +331,8 @@ class BodyReader {
 
 }  // namespace
 
-BodyPieces read_body_pieces(std::span<const Token> tokens, std::size_t first, const char* text) {
+BodySegments read_body_segments(std::span<const Token> tokens, std::size_t first,
+                                const char* text) {
   return BodyReader(tokens, first, text).read_all();
 }
 

@@ -20,7 +20,7 @@ namespace key = sqlkit::key;
 using TT = sqlkit::TokenType;
 using sqlkit::Token;
 
-using blocks::Piece;
+using blocks::Segment;
 
 bool is_word(const Token& token) {
   return token.token_type != TT::STRING && token.token_type != TT::IDENTIFIER;
@@ -41,12 +41,12 @@ class DynamicStatements final : public blocks::StatementStandIn {
   DynamicSqlTexts& texts_;
 };
 
-bool has_nested_control_flow(const std::vector<Piece>& body) {
-  const std::vector<Piece>* statements = &body;
-  if (body.size() == 1 && body[0].kind == Piece::Kind::Block) statements = &body[0].children;
-  for (const Piece& piece : *statements) {
-    if (piece.kind == Piece::Kind::Block || piece.kind == Piece::Kind::If ||
-        piece.kind == Piece::Kind::While) {
+bool has_nested_control_flow(const std::vector<Segment>& body) {
+  const std::vector<Segment>* statements = &body;
+  if (body.size() == 1 && body[0].kind == Segment::Kind::Block) statements = &body[0].children;
+  for (const Segment& segment : *statements) {
+    if (segment.kind == Segment::Kind::Block || segment.kind == Segment::Kind::If ||
+        segment.kind == Segment::Kind::While) {
       return true;
     }
   }
@@ -110,7 +110,7 @@ bool may_create_routine(std::string_view text) {
 // trigger's rows read as its table.
 std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& tokens, std::size_t as,
                                                   const std::string& text,
-                                                  std::span<const Piece> statements,
+                                                  std::span<const Segment> statements,
                                                   const sqlkit::Dialect& dialect,
                                                   std::vector<std::string>& diagnostics) {
   sqlkit::ParseResult parsed{
@@ -147,14 +147,14 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   const bool opens_block = tokens[0].token_type == TT::BEGIN && second != "TRAN" &&
                            second != "TRANSACTION" && second != "DISTRIBUTED";
   if (first != "IF" && first != "WHILE" && !opens_block) return std::nullopt;
-  const BodyPieces read = read_body_pieces(tokens, 0, text.c_str());
+  const BodySegments read = read_body_segments(tokens, 0, text.c_str());
   sqlkit::ParseResult parsed{
       .arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}, .statement_starts = {}};
   DynamicStatements stand_in(dynamic_texts);
   blocks::BlockBuilder builder({.text = text, .tokens = tokens}, dialect, *parsed.arena,
                                diagnostics, &stand_in);
   try {
-    for (const Piece& piece : read.pieces) builder.build(piece, parsed.statements);
+    for (const Segment& segment : read.segments) builder.build(segment, parsed.statements);
   } catch (const blocks::TooDeep&) {
     return std::nullopt;
   }
@@ -172,11 +172,12 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   if (kind.empty()) return std::nullopt;
   const std::optional<std::size_t> as = body_as(tokens);
   if (!as || *as + 1 >= tokens.size()) return std::nullopt;
-  const BodyPieces read = read_body_pieces(tokens, *as + 1, text.c_str());
-  const std::vector<Piece>& body = read.pieces;
-  const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
-                                                ? std::span<const Piece>(body[0].children)
-                                                : std::span<const Piece>(body);
+  const BodySegments read = read_body_segments(tokens, *as + 1, text.c_str());
+  const std::vector<Segment>& body = read.segments;
+  const std::span<const Segment> statements =
+      body.size() == 1 && body[0].kind == Segment::Kind::Block
+          ? std::span<const Segment>(body[0].children)
+          : std::span<const Segment>(body);
   // A body nested deeper than the reader goes is read to that depth, and says so.
   const auto note_cut = [&] {
     if (read.cut_below_level) diagnostics.push_back(cut_nesting_message(*read.cut_below_level));
@@ -190,7 +191,7 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   // The grammar takes only the first statement of a function's BEGIN ... END as its body, reads
   // ALTER of a routine only as a command, and a procedure's statements only where semicolons
   // end them; a function without a block (RETURNS TABLE AS RETURN ...) is its own.
-  const bool function_block = body.size() == 1 && body[0].kind == Piece::Kind::Block;
+  const bool function_block = body.size() == 1 && body[0].kind == Segment::Kind::Block;
   const bool altered = tokens[0].token_type == TT::ALTER;
   if (kind == "FUNCTION" && !function_block && !altered && !has_nested_control_flow(body)) {
     return std::nullopt;

@@ -12,8 +12,9 @@
 namespace ostrel::lineage::parser::plsql_body {
 namespace {
 
-using blocks::Piece;
+using blocks::Segment;
 using blocks::TokenSpan;
+using blocks::with_spans;
 using TT = sqlkit::TokenType;
 using sqlkit::Token;
 
@@ -54,17 +55,12 @@ const std::unordered_set<std::string>& sql_words() {
 
 }  // namespace
 
-bool all_quiet(std::span<const Piece> pieces) {
-  return std::all_of(pieces.begin(), pieces.end(),
-                     [](const Piece& piece) { return piece.kind == Piece::Kind::Quiet; });
+bool all_quiet(std::span<const Segment> segments) {
+  return std::all_of(segments.begin(), segments.end(),
+                     [](const Segment& segment) { return segment.kind == Segment::Kind::Quiet; });
 }
 
 namespace {
-
-Piece with_parts(Piece piece, std::vector<TokenSpan> parts) {
-  piece.details_to_fill().parts = std::move(parts);
-  return piece;
-}
 
 class UnitReader {
  public:
@@ -175,7 +171,7 @@ class UnitReader {
       } else if (at_word("BEGIN")) {
         // The initialisation block, which runs when the package is first used, ends the package.
         uncovered();
-        Piece initialisation{.kind = Piece::Kind::Block};
+        Segment initialisation{.kind = Segment::Kind::Block};
         read_block_after_declarations(initialisation);
         return finish(std::move(unit));
       } else {
@@ -278,7 +274,7 @@ class UnitReader {
   }
 
   // [DECLARE declarations] BEGIN ... [EXCEPTION ...] END [label]
-  void read_block(Piece& block) {
+  void read_block(Segment& block) {
     if (at_word("DECLARE")) {
       ++at_;
       read_declarations(block.children);
@@ -286,7 +282,7 @@ class UnitReader {
     read_block_after_declarations(block);
   }
 
-  void read_block_after_declarations(Piece& block) {
+  void read_block_after_declarations(Segment& block) {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     if (!at_word("BEGIN")) return fail();
     ++at_;
@@ -304,7 +300,7 @@ class UnitReader {
     }
   }
 
-  void read_declarations(std::vector<Piece>& out) {
+  void read_declarations(std::vector<Segment>& out) {
     while (ok_ && !done() && !at_word("BEGIN")) {
       if (at_semicolon()) {
         ++at_;
@@ -347,14 +343,14 @@ class UnitReader {
       at_ = semicolon_from(at_);
       return expect_semicolon();
     }
-    Piece inner{.kind = Piece::Kind::Block};
+    Segment inner{.kind = Segment::Kind::Block};
     read_declarations(inner.children);
     read_block_after_declarations(inner);
     expect_semicolon();
   }
 
   // name [CONSTANT] type [NOT NULL] [{:= | DEFAULT} value]
-  Piece declaration(std::size_t first, std::size_t end) {
+  Segment declaration(std::size_t first, std::size_t end) {
     const TokenSpan name{.first = first, .last = first + 1};
     std::size_t at = first + 1;
     if (word(at) == "CONSTANT") ++at;
@@ -367,7 +363,7 @@ class UnitReader {
     });
     const TokenSpan type{.first = at, .last = std::min(type_end, end)};
     if (type.empty() || !reads_type(type)) uncovered();
-    return with_parts({.kind = Piece::Kind::Declare, .first = first, .last = end},
+    return with_spans({.kind = Segment::Kind::Declare, .first = first, .last = end},
                       {name, type, {.first = std::min(value + 1, end), .last = end}});
   }
 
@@ -390,7 +386,7 @@ class UnitReader {
   }
 
   // CURSOR name [(parameters)] [RETURN type] IS query
-  Piece cursor_declaration(std::size_t first, std::size_t end) const {
+  Segment cursor_declaration(std::size_t first, std::size_t end) const {
     std::size_t at = first + 2;
     TokenSpan params{.first = at, .last = at};
     if (at < end && tokens_[at].token_type == TT::L_PAREN) {
@@ -401,14 +397,14 @@ class UnitReader {
     }
     const std::size_t is =
         find_outside(at, [&](std::size_t i) { return i >= end || word(i) == "IS"; });
-    return with_parts({.kind = Piece::Kind::Cursor, .first = first, .last = end},
+    return with_spans({.kind = Segment::Kind::Cursor, .first = first, .last = end},
                       {{.first = first + 1, .last = first + 2},
                        params,
                        {.first = std::min(is + 1, end), .last = end}});
   }
 
   // Statements up to one of the words that close their list.
-  void read_statements(std::vector<Piece>& out, std::initializer_list<std::string_view> closing) {
+  void read_statements(std::vector<Segment>& out, std::initializer_list<std::string_view> closing) {
     while (ok_ && !done()) {
       if (at_semicolon()) {
         ++at_;
@@ -420,21 +416,21 @@ class UnitReader {
     }
   }
 
-  void read_handlers(std::vector<Piece>& out) {
+  void read_handlers(std::vector<Segment>& out) {
     while (ok_ && at_word("WHEN")) {
       const std::size_t then = word_outside(at_ + 1, "THEN");
       if (then >= tokens_.size()) return fail();
-      Piece handler{.kind = Piece::Kind::Handler, .first = at_ + 1, .last = then};
+      Segment handler{.kind = Segment::Kind::Handler, .first = at_ + 1, .last = then};
       at_ = then + 1;
       read_statements(handler.children, {"WHEN", "END"});
       out.push_back(std::move(handler));
     }
   }
 
-  Piece read_statement() {
+  Segment read_statement() {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     if (at_word("DECLARE") || at_word("BEGIN")) {
-      Piece block{.kind = Piece::Kind::Block};
+      Segment block{.kind = Segment::Kind::Block};
       read_block(block);
       expect_semicolon();
       return block;
@@ -449,13 +445,13 @@ class UnitReader {
     if (at_word("FOR")) return read_for();
     const std::size_t first = at_;
     const std::size_t end = semicolon_from(at_);
-    Piece piece = simple_statement(first, end);
+    Segment segment = simple_statement(first, end);
     at_ = end;
     expect_semicolon();
-    return piece;
+    return segment;
   }
 
-  Piece simple_statement(std::size_t first, std::size_t end) {
+  Segment simple_statement(std::size_t first, std::size_t end) {
     const std::string first_word = word(first);
     for (std::size_t i = first; i < end; ++i) {
       // The client's substitution variables and PL/SQL's remainder operator are read by the
@@ -470,25 +466,25 @@ class UnitReader {
       }
     }
     if (first_word == "RETURN") {
-      return {.kind = Piece::Kind::Return, .first = std::min(first + 1, end), .last = end};
+      return {.kind = Segment::Kind::Return, .first = std::min(first + 1, end), .last = end};
     }
     if (first_word == "FETCH") return fetch(first, end);
     if (first_word == "OPEN") {
       // A cursor variable opened for a query reads that query.
       if (word_outside(first + 1, "FOR") < end) uncovered();
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
     if (first_word == "EXIT" || first_word == "CONTINUE") {
       // EXIT WHEN c guards the loop as an IF of nothing does.
       const std::size_t when = word_outside(first + 1, "WHEN");
       if (when < end) {
-        Piece guard{.kind = Piece::Kind::If, .first = when + 1, .last = end};
-        guard.children.push_back({.kind = Piece::Kind::Block});
+        Segment guard{.kind = Segment::Kind::If, .first = when + 1, .last = end};
+        guard.children.push_back({.kind = Segment::Kind::Block});
         return guard;
       }
     }
     if (quiet_words().contains(first_word)) {
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
     if (first_word == "EXECUTE" || first_word == "FORALL" || first_word == "PIPE") uncovered();
     const std::size_t assign = find_outside(
@@ -497,61 +493,61 @@ class UnitReader {
       // A field, an element or a package's variable as the target is not read yet.
       if (assign != first + 1) uncovered();
       // The grammar reads an assignment whole, a bare name as its value included.
-      return {.kind = Piece::Kind::Statement, .first = first, .last = end};
+      return {.kind = Segment::Kind::Statement, .first = first, .last = end};
     }
-    return {.kind = Piece::Kind::Statement, .first = first, .last = end};
+    return {.kind = Segment::Kind::Statement, .first = first, .last = end};
   }
 
   // FETCH cursor INTO target [, ...]
-  Piece fetch(std::size_t first, std::size_t end) {
+  Segment fetch(std::size_t first, std::size_t end) {
     const std::size_t into = word_outside(first + 1, "INTO");
     if (into >= end || into != first + 2) {
       uncovered();
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
-    Piece piece{.kind = Piece::Kind::Fetch, .first = first, .last = end};
-    std::vector<TokenSpan>& parts = piece.details_to_fill().parts;
-    parts.push_back({.first = first + 1, .last = first + 2});
+    Segment segment{.kind = Segment::Kind::Fetch, .first = first, .last = end};
+    std::vector<TokenSpan>& spans = segment.details_to_fill().spans;
+    spans.push_back({.first = first + 1, .last = first + 2});
     std::size_t target = into + 1;
     for (std::size_t i = target; i <= end; ++i) {
       if (i == end || tokens_[i].token_type == TT::COMMA) {
-        if (i > target) parts.push_back({.first = target, .last = i});
+        if (i > target) spans.push_back({.first = target, .last = i});
         target = i + 1;
       }
     }
-    return piece;
+    return segment;
   }
 
   // IF ... THEN ... [ELSIF ... THEN ...] [ELSE ...] END IF
-  Piece read_if() {
+  Segment read_if() {
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"ELSIF", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("ELSIF")) {
       // The rest of the chain is the ELSE of this link, and ends with it.
       const blocks::NestingLevel level(nesting_, kMaxNesting);
-      piece.children.push_back(read_if());
-      return piece;
+      segment.children.push_back(read_if());
+      return segment;
     }
     if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
     close_with("IF");
-    return piece;
+    return segment;
   }
 
   // CASE [selector] WHEN ... THEN ... [ELSE ...] END CASE [label], read as its chain of IFs.
-  Piece read_case() {
+  Segment read_case() {
     const std::size_t first_when = word_outside(at_ + 1, "WHEN");
     if (first_when >= tokens_.size()) {
       fail();
@@ -559,33 +555,33 @@ class UnitReader {
     }
     const TokenSpan selector{.first = at_ + 1, .last = first_when};
     at_ = first_when;
-    Piece chain = read_when(selector);
+    Segment chain = read_when(selector);
     close_with("CASE");
     return chain;
   }
 
-  Piece read_when(TokenSpan selector) {
+  Segment read_when(TokenSpan selector) {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
-    if (!selector.empty()) piece.details_to_fill().parts.push_back(selector);
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
+    if (!selector.empty()) segment.details_to_fill().spans.push_back(selector);
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"WHEN", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("WHEN")) {
-      piece.children.push_back(read_when(selector));
+      segment.children.push_back(read_when(selector));
     } else if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
-    return piece;
+    return segment;
   }
 
   // END IF; END CASE [label]; END LOOP [label];
@@ -597,20 +593,20 @@ class UnitReader {
   }
 
   // A loop whose LOOP word stands at `loop`: its condition, none for a bare LOOP.
-  Piece read_loop(TokenSpan condition, std::size_t loop) {
+  Segment read_loop(TokenSpan condition, std::size_t loop) {
     if (loop >= tokens_.size() || word(loop) != "LOOP") {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::While, .first = condition.first, .last = condition.last};
+    Segment segment{.kind = Segment::Kind::While, .first = condition.first, .last = condition.last};
     at_ = loop + 1;
-    read_statements(piece.children, {"END"});
+    read_statements(segment.children, {"END"});
     close_with("LOOP");
-    return piece;
+    return segment;
   }
 
   // FOR i IN [REVERSE] low .. high LOOP, or FOR record IN cursor [(arguments)] | (query) LOOP.
-  Piece read_for() {
+  Segment read_for() {
     const std::size_t in = word_outside(at_ + 1, "IN");
     const std::size_t loop = word_outside(in, "LOOP");
     if (in >= tokens_.size() || loop >= tokens_.size() || in != at_ + 2) {
@@ -628,12 +624,12 @@ class UnitReader {
     }
     // The block walk reads a loop over a query's rows or a declared cursor's.
     if (!query && !cursors_.contains(folded_name(rows))) uncovered();
-    Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
-                             {{.first = at_ + 1, .last = in}, {.first = rows, .last = loop}});
+    Segment segment = with_spans({.kind = Segment::Kind::ForLoop, .first = at_, .last = loop},
+                                 {{.first = at_ + 1, .last = in}, {.first = rows, .last = loop}});
     at_ = loop + 1;
-    read_statements(piece.children, {"END"});
+    read_statements(segment.children, {"END"});
     close_with("LOOP");
-    return piece;
+    return segment;
   }
 
   // low .. high

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "ostrel/lineage/parser/blocks/piece.hpp"
+#include "ostrel/lineage/parser/blocks/segment.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::plsql_body {
@@ -20,7 +20,7 @@ struct Unit {
   // A routine's IS or AS, which ends its header.
   std::size_t header_end = 0;
   // The outermost block: its declarations, statements and handlers in order.
-  blocks::Piece body{.kind = blocks::Piece::Kind::Block};
+  blocks::Segment body{.kind = blocks::Segment::Kind::Block};
   // Every construct of the body is one the tree road reads; a unit that holds another stays with
   // the statement-by-statement reading.
   bool covered = true;
@@ -49,8 +49,8 @@ struct UnitAt {
 // PROCEDURE, FUNCTION or PACKAGE BODY, or [<<label>>] [DECLARE ...] BEGIN ... END.
 UnitAt read_unit(std::span<const sqlkit::Token> tokens, std::size_t at);
 
-// Whether none of the pieces reads or writes data.
-bool all_quiet(std::span<const blocks::Piece> pieces);
+// Whether none of the segments reads or writes data.
+bool all_quiet(std::span<const blocks::Segment> segments);
 
 // The token past the end of the statement of SQL that starts at `at`: past its semicolon, or the
 // end of the tokens.

@@ -12,8 +12,9 @@
 namespace ostrel::lineage::parser::pgpl_body {
 namespace {
 
-using blocks::Piece;
+using blocks::Segment;
 using blocks::TokenSpan;
+using blocks::with_spans;
 using TT = sqlkit::TokenType;
 using sqlkit::Token;
 
@@ -38,20 +39,15 @@ const std::unordered_set<std::string>& quiet_words() {
   return words;
 }
 
-Piece with_parts(Piece piece, std::vector<TokenSpan> parts) {
-  piece.details_to_fill().parts = std::move(parts);
-  return piece;
-}
-
 class BodyReader {
  public:
   explicit BodyReader(std::span<const Token> tokens) : tokens_(tokens) {}
 
-  std::optional<Piece> read() {
+  std::optional<Segment> read() {
     try {
       skip_label();
       if (!at_word("DECLARE") && !at_word("BEGIN")) return std::nullopt;
-      Piece body = read_block();
+      Segment body = read_block();
       while (!done() && current().token_type == TT::SEMICOLON) ++at_;
       if (!ok_ || !done()) return std::nullopt;
       return body;
@@ -132,9 +128,9 @@ class BodyReader {
   }
 
   // [<<label>>] [DECLARE ...] BEGIN ... [EXCEPTION ...] END [label]
-  Piece read_block() {
+  Segment read_block() {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
-    Piece block{.kind = Piece::Kind::Block};
+    Segment block{.kind = Segment::Kind::Block};
     while (at_word("DECLARE")) {
       ++at_;
       read_declarations(block.children);
@@ -159,7 +155,7 @@ class BodyReader {
     return block;
   }
 
-  void read_declarations(std::vector<Piece>& out) {
+  void read_declarations(std::vector<Segment>& out) {
     while (ok_ && !done() && !at_word("BEGIN") && !at_word("DECLARE")) {
       if (current().token_type == TT::SEMICOLON) {
         ++at_;
@@ -174,11 +170,11 @@ class BodyReader {
 
   // name [CONSTANT] type [COLLATE c] [NOT NULL] [{DEFAULT | := | =} value], a cursor, or an
   // ALIAS FOR.
-  Piece declaration(std::size_t first, std::size_t end) const {
+  Segment declaration(std::size_t first, std::size_t end) const {
     const TokenSpan name{.first = first, .last = first + 1};
     std::size_t at = first + 1;
     if (word(at) == "ALIAS" && word(at + 1) == "FOR") {
-      return with_parts({.kind = Piece::Kind::Declare, .first = first, .last = end},
+      return with_spans({.kind = Segment::Kind::Declare, .first = first, .last = end},
                         {name, {.first = at, .last = at + 1}, {.first = at + 2, .last = end}});
     }
     const std::size_t cursor =
@@ -195,14 +191,14 @@ class BodyReader {
       return i >= end || type == TT::COLON_EQ || type == TT::EQ || word(i) == "DEFAULT";
     });
     const std::size_t value_first = std::min(value + 1, end);
-    return with_parts({.kind = Piece::Kind::Declare, .first = first, .last = end},
+    return with_spans({.kind = Segment::Kind::Declare, .first = first, .last = end},
                       {name,
                        {.first = at, .last = std::min(type_end, end)},
                        {.first = value_first, .last = end}});
   }
 
   // name [[NO] SCROLL] CURSOR [(parameters)] {FOR | IS} query
-  Piece cursor_declaration(std::size_t first, std::size_t cursor, std::size_t end) const {
+  Segment cursor_declaration(std::size_t first, std::size_t cursor, std::size_t end) const {
     std::size_t at = cursor + 1;
     TokenSpan params{.first = at, .last = at};
     if (at < end && tokens_[at].token_type == TT::L_PAREN) {
@@ -212,12 +208,12 @@ class BodyReader {
       at = std::min(close + 1, end);
     }
     if (word(at) == "FOR" || word(at) == "IS") ++at;
-    return with_parts({.kind = Piece::Kind::Cursor, .first = first, .last = end},
+    return with_spans({.kind = Segment::Kind::Cursor, .first = first, .last = end},
                       {{.first = first, .last = first + 1}, params, {.first = at, .last = end}});
   }
 
   // Statements up to one of the words that close their list.
-  void read_statements(std::vector<Piece>& out, std::initializer_list<std::string_view> closing) {
+  void read_statements(std::vector<Segment>& out, std::initializer_list<std::string_view> closing) {
     while (ok_ && !done()) {
       if (current().token_type == TT::SEMICOLON) {
         ++at_;
@@ -228,22 +224,22 @@ class BodyReader {
     }
   }
 
-  void read_handlers(std::vector<Piece>& out) {
+  void read_handlers(std::vector<Segment>& out) {
     while (ok_ && at_word("WHEN")) {
       const std::size_t then = word_outside(at_ + 1, "THEN");
       if (then >= tokens_.size()) return fail();
-      Piece handler{.kind = Piece::Kind::Handler, .first = at_ + 1, .last = then};
+      Segment handler{.kind = Segment::Kind::Handler, .first = at_ + 1, .last = then};
       at_ = then + 1;
       read_statements(handler.children, {"WHEN", "END"});
       out.push_back(std::move(handler));
     }
   }
 
-  Piece read_statement() {
+  Segment read_statement() {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     skip_label();
     if (at_word("DECLARE") || at_word("BEGIN")) {
-      Piece block = read_block();
+      Segment block = read_block();
       expect_semicolon();
       return block;
     }
@@ -261,13 +257,13 @@ class BodyReader {
     }
     const std::size_t first = at_;
     const std::size_t end = statement_end(at_);
-    Piece piece = simple_statement(first, end);
+    Segment segment = simple_statement(first, end);
     at_ = end;
     expect_semicolon();
-    return piece;
+    return segment;
   }
 
-  Piece simple_statement(std::size_t first, std::size_t end) const {
+  Segment simple_statement(std::size_t first, std::size_t end) const {
     const std::string first_word = word(first);
     if (first_word == "RETURN") {
       std::size_t value = first + 1;
@@ -275,27 +271,28 @@ class BodyReader {
       if (word(value) == "QUERY") {
         // A query run from text is read with the dynamic statements.
         if (word(value + 1) == "EXECUTE") {
-          return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+          return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
         }
         ++value;
       }
-      return {.kind = Piece::Kind::Return, .first = std::min(value, end), .last = end};
+      return {.kind = Segment::Kind::Return, .first = std::min(value, end), .last = end};
     }
     if (first_word == "PERFORM") {
-      Piece perform{.kind = Piece::Kind::Statement, .first = first, .last = end};
+      Segment perform{.kind = Segment::Kind::Statement, .first = first, .last = end};
       perform.details_to_fill().first_read_as = TT::SELECT;
       return perform;
     }
     if (first_word == "FETCH") return fetch(first, end);
     // A declared cursor opened: its query is its declaration's.
     if (first_word == "OPEN" && word_outside(first + 1, "FOR") >= end) {
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
     if (quiet_words().contains(first_word)) {
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
-    if (std::optional<Piece> assignment = assignment_at(first, end)) return std::move(*assignment);
-    Piece statement{.kind = Piece::Kind::Statement, .first = first, .last = end};
+    if (std::optional<Segment> assignment = assignment_at(first, end))
+      return std::move(*assignment);
+    Segment statement{.kind = Segment::Kind::Statement, .first = first, .last = end};
     // INTO STRICT: the grammar reads the INTO.
     for (std::size_t i = first + 1; i + 1 < end; ++i) {
       if (tokens_[i].token_type == TT::INTO && word(i + 1) == "STRICT") {
@@ -306,13 +303,13 @@ class BodyReader {
   }
 
   // target := value, or target = value, where the target is a name, a field or an element.
-  std::optional<Piece> assignment_at(std::size_t first, std::size_t end) const {
+  std::optional<Segment> assignment_at(std::size_t first, std::size_t end) const {
     if (sql_statement_words().contains(word(first))) return std::nullopt;
     int brackets = 0;
     for (std::size_t i = first; i < end; ++i) {
       const TT type = tokens_[i].token_type;
       if (brackets == 0 && (type == TT::COLON_EQ || type == TT::EQ) && i > first) {
-        return with_parts({.kind = Piece::Kind::Assign, .first = first, .last = end},
+        return with_spans({.kind = Segment::Kind::Assign, .first = first, .last = end},
                           {{.first = first, .last = i}, {.first = i + 1, .last = end}});
       }
       if (type == TT::L_BRACKET) {
@@ -342,55 +339,55 @@ class BodyReader {
   }
 
   // FETCH [direction] [FROM | IN] cursor INTO target [, ...]
-  Piece fetch(std::size_t first, std::size_t end) const {
+  Segment fetch(std::size_t first, std::size_t end) const {
     std::size_t into = first + 1;
     while (into < end && tokens_[into].token_type != TT::INTO) ++into;
     if (into >= end || into == first + 1) {
-      return {.kind = Piece::Kind::Quiet, .first = first, .last = end};
+      return {.kind = Segment::Kind::Quiet, .first = first, .last = end};
     }
-    Piece piece{.kind = Piece::Kind::Fetch, .first = first, .last = end};
-    std::vector<TokenSpan>& parts = piece.details_to_fill().parts;
-    parts.push_back({.first = into - 1, .last = into});
+    Segment segment{.kind = Segment::Kind::Fetch, .first = first, .last = end};
+    std::vector<TokenSpan>& spans = segment.details_to_fill().spans;
+    spans.push_back({.first = into - 1, .last = into});
     std::size_t target = into + 1;
     for (std::size_t i = target; i <= end; ++i) {
       if (i == end || tokens_[i].token_type == TT::COMMA) {
-        if (i > target) parts.push_back({.first = target, .last = i});
+        if (i > target) spans.push_back({.first = target, .last = i});
         target = i + 1;
       }
     }
-    return piece;
+    return segment;
   }
 
   // IF ... THEN ... [ELSIF | ELSEIF ... THEN ...] [ELSE ...] END IF
-  Piece read_if() {
+  Segment read_if() {
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"ELSIF", "ELSEIF", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("ELSIF") || at_word("ELSEIF")) {
       // The rest of the chain is the ELSE of this link, and ends with it.
       const blocks::NestingLevel level(nesting_, kMaxNesting);
-      piece.children.push_back(read_if());
-      return piece;
+      segment.children.push_back(read_if());
+      return segment;
     }
     if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
     close_with("IF");
-    return piece;
+    return segment;
   }
 
   // CASE [selector] WHEN ... THEN ... [ELSE ...] END CASE, read as its chain of IFs.
-  Piece read_case() {
+  Segment read_case() {
     const std::size_t first_when = word_outside(at_ + 1, "WHEN");
     if (first_when >= tokens_.size()) {
       fail();
@@ -398,33 +395,33 @@ class BodyReader {
     }
     const TokenSpan selector{.first = at_ + 1, .last = first_when};
     at_ = first_when;
-    Piece chain = read_when(selector);
+    Segment chain = read_when(selector);
     close_with("CASE");
     return chain;
   }
 
-  Piece read_when(TokenSpan selector) {
+  Segment read_when(TokenSpan selector) {
     const blocks::NestingLevel level(nesting_, kMaxNesting);
     const std::size_t then = word_outside(at_ + 1, "THEN");
     if (then >= tokens_.size()) {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::If, .first = at_ + 1, .last = then};
-    if (!selector.empty()) piece.details_to_fill().parts.push_back(selector);
+    Segment segment{.kind = Segment::Kind::If, .first = at_ + 1, .last = then};
+    if (!selector.empty()) segment.details_to_fill().spans.push_back(selector);
     at_ = then + 1;
-    Piece branch{.kind = Piece::Kind::Block};
+    Segment branch{.kind = Segment::Kind::Block};
     read_statements(branch.children, {"WHEN", "ELSE", "END"});
-    piece.children.push_back(std::move(branch));
+    segment.children.push_back(std::move(branch));
     if (at_word("WHEN")) {
-      piece.children.push_back(read_when(selector));
+      segment.children.push_back(read_when(selector));
     } else if (at_word("ELSE")) {
       ++at_;
-      Piece otherwise{.kind = Piece::Kind::Block};
+      Segment otherwise{.kind = Segment::Kind::Block};
       read_statements(otherwise.children, {"END"});
-      piece.children.push_back(std::move(otherwise));
+      segment.children.push_back(std::move(otherwise));
     }
-    return piece;
+    return segment;
   }
 
   // END IF; END CASE; END LOOP [label];
@@ -437,23 +434,23 @@ class BodyReader {
 
   // A loop whose LOOP word stands at `loop`: its condition, none for LOOP; a loop whose head the
   // tree does not read (FOREACH, FOR over numbers or over a query run from text) has that head
-  // as its one part.
-  Piece read_loop(TokenSpan condition, std::size_t loop, std::optional<TokenSpan> head = {}) {
+  // as its one span.
+  Segment read_loop(TokenSpan condition, std::size_t loop, std::optional<TokenSpan> head = {}) {
     if (loop >= tokens_.size() || word(loop) != "LOOP") {
       fail();
       return {};
     }
-    Piece piece{.kind = Piece::Kind::While, .first = condition.first, .last = condition.last};
-    if (head) piece.details_to_fill().parts.push_back(*head);
+    Segment segment{.kind = Segment::Kind::While, .first = condition.first, .last = condition.last};
+    if (head) segment.details_to_fill().spans.push_back(*head);
     at_ = loop + 1;
-    read_statements(piece.children, {"END"});
+    read_statements(segment.children, {"END"});
     close_with("LOOP");
-    return piece;
+    return segment;
   }
 
   // FOR target IN [REVERSE] rows LOOP ... END LOOP: rows of a query or of a cursor; a loop over
   // a range of numbers or over text run as a query reads as a loop without rows.
-  Piece read_for() {
+  Segment read_for() {
     const std::size_t in = word_outside(at_ + 1, "IN");
     const std::size_t loop = word_outside(in, "LOOP");
     if (in >= tokens_.size() || loop >= tokens_.size() || in == at_ + 1) {
@@ -472,15 +469,15 @@ class BodyReader {
     if (!query && !cursor) {
       return read_loop({.first = loop, .last = loop}, loop, TokenSpan{.first = at_, .last = loop});
     }
-    Piece piece = with_parts({.kind = Piece::Kind::ForLoop, .first = at_, .last = loop},
-                             {target, {.first = rows, .last = cursor ? rows + 1 : loop}});
+    Segment segment = with_spans({.kind = Segment::Kind::ForLoop, .first = at_, .last = loop},
+                                 {target, {.first = rows, .last = cursor ? rows + 1 : loop}});
     if (cursor && rows + 1 < loop) {
-      piece.details->parts.push_back({.first = rows + 2, .last = loop - 1});
+      segment.details->spans.push_back({.first = rows + 2, .last = loop - 1});
     }
     at_ = loop + 1;
-    read_statements(piece.children, {"END"});
+    read_statements(segment.children, {"END"});
     close_with("LOOP");
-    return piece;
+    return segment;
   }
 
   // A cursor's name, with its arguments in parentheses when it takes them.
@@ -502,7 +499,7 @@ class BodyReader {
 
 }  // namespace
 
-std::optional<Piece> read_body_pieces(std::span<const Token> tokens) {
+std::optional<Segment> read_body_segments(std::span<const Token> tokens) {
   return BodyReader(tokens).read();
 }
 

@@ -5,13 +5,13 @@
 #include <span>
 #include <vector>
 
-#include "ostrel/lineage/parser/blocks/piece.hpp"
+#include "ostrel/lineage/parser/blocks/segment.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::pgpl_body {
 
-// The pieces of a body, one Block for its outermost BEGIN ... END; nothing where the tokens do not
-// read as one block or nest too deep.
-std::optional<blocks::Piece> read_body_pieces(std::span<const sqlkit::Token> tokens);
+// The segments of a body, one Block for its outermost BEGIN ... END; nothing where the tokens do
+// not read as one block or nest too deep.
+std::optional<blocks::Segment> read_body_segments(std::span<const sqlkit::Token> tokens);
 
 }  // namespace ostrel::lineage::parser::pgpl_body

@@ -12,7 +12,7 @@
 namespace ostrel::lineage::parser::pgpl_body {
 namespace {
 
-using blocks::Piece;
+using blocks::Segment;
 
 std::string word_of(const sqlkit::Token& token) {
   if (token.token_type == sqlkit::TokenType::IDENTIFIER ||
@@ -23,7 +23,7 @@ std::string word_of(const sqlkit::Token& token) {
 }
 
 // What the tree road reads so far; the slices still to come leave the rest to the style.
-bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
+bool covered(const Segment& segment, std::span<const sqlkit::Token> tokens) {
   static const std::unordered_set<std::string> statements = {
       "SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "WITH", "PERFORM", "CALL"};
   static const std::unordered_set<std::string> quiet = {
@@ -31,18 +31,18 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
   static const std::unordered_set<std::string> unread_types = {"RECORD", "REFCURSOR", "CURSOR",
                                                                "ALIAS"};
   const auto first_word = [&] {
-    return piece.first < piece.last ? word_of(tokens[piece.first]) : std::string();
+    return segment.first < segment.last ? word_of(tokens[segment.first]) : std::string();
   };
-  switch (piece.kind) {
-    case Piece::Kind::Block:
-    case Piece::Kind::If:
-    case Piece::Kind::Handler:
+  switch (segment.kind) {
+    case Segment::Kind::Block:
+    case Segment::Kind::If:
+    case Segment::Kind::Handler:
       break;
-    case Piece::Kind::While:
-      if (!piece.parts().empty()) return false;
+    case Segment::Kind::While:
+      if (!segment.spans().empty()) return false;
       break;
-    case Piece::Kind::Declare: {
-      const blocks::TokenSpan type = piece.parts()[1];
+    case Segment::Kind::Declare: {
+      const blocks::TokenSpan type = segment.spans()[1];
       for (std::size_t i = type.first; i < type.last; ++i) {
         if (tokens[i].text.find('%') != std::string::npos) return false;
       }
@@ -51,23 +51,23 @@ bool covered(const Piece& piece, std::span<const sqlkit::Token> tokens) {
       }
       break;
     }
-    case Piece::Kind::Assign:
-      if (piece.parts()[0].last != piece.parts()[0].first + 1) return false;
+    case Segment::Kind::Assign:
+      if (segment.spans()[0].last != segment.spans()[0].first + 1) return false;
       break;
-    case Piece::Kind::Statement:
+    case Segment::Kind::Statement:
       if (!statements.contains(first_word())) return false;
       break;
-    case Piece::Kind::Quiet:
+    case Segment::Kind::Quiet:
       if (!quiet.contains(first_word())) return false;
       break;
-    case Piece::Kind::Return:
+    case Segment::Kind::Return:
       // RETURN NEXT and RETURN QUERY give rows, read later; RETURN and RETURN value are read.
-      if (piece.first > 0 && word_of(tokens[piece.first - 1]) != "RETURN") return false;
+      if (segment.first > 0 && word_of(tokens[segment.first - 1]) != "RETURN") return false;
       break;
     default:
       return false;
   }
-  for (const Piece& child : piece.children) {
+  for (const Segment& child : segment.children) {
     if (!covered(child, tokens)) return false;
   }
   return true;
@@ -100,13 +100,13 @@ sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& di
   } catch (const sqlkit::SqlkitError&) {
     return nullptr;
   }
-  const std::optional<Piece> pieces = read_body_pieces(tokens);
-  if (!pieces || !covered(*pieces, tokens)) return nullptr;
+  const std::optional<Segment> segments = read_body_segments(tokens);
+  if (!segments || !covered(*segments, tokens)) return nullptr;
   std::vector<std::string> diagnostics;
   blocks::BlockBuilder builder({.text = body, .tokens = tokens}, dialect, arena, diagnostics);
   sqlkit::Expr* tree = nullptr;
   try {
-    tree = builder.block(pieces->children);
+    tree = builder.block(segments->children);
   } catch (const blocks::TooDeep&) {
     return nullptr;
   }
@@ -116,11 +116,11 @@ sqlkit::Expr* read_on_tree_road(std::string_view body, const sqlkit::Dialect& di
 sqlkit::Expr* read_body(std::string_view body, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
                         std::vector<std::string>& diagnostics) {
   const std::vector<sqlkit::Token> tokens = blocks::body_tokenizer(dialect).tokenize(body);
-  const std::optional<blocks::Piece> pieces = read_body_pieces(tokens);
-  if (!pieces) return nullptr;
+  const std::optional<blocks::Segment> segments = read_body_segments(tokens);
+  if (!segments) return nullptr;
   blocks::BlockBuilder builder({.text = body, .tokens = tokens}, dialect, arena, diagnostics);
   try {
-    return builder.block(pieces->children);
+    return builder.block(segments->children);
   } catch (const blocks::TooDeep&) {
     return nullptr;
   }
